@@ -1,0 +1,30 @@
+// Configuration loading and the loop over the boards of BOARDS.DAT.
+#pragma once
+
+#include <functional>
+
+#include "records/board_record.h"
+#include "records/system_config.h"
+#include "mail/run_state.h"
+
+namespace mail {
+
+// What one operation does for one qualifying board.
+using BoardOperation =
+    std::function<void(const records::BoardRecord& board, const records::SystemConfig& config)>;
+
+// The board routine of each operation; an empty one is not built yet.
+struct Operations {
+  BoardOperation Pack;
+  BoardOperation Scan;
+  BoardOperation Toss;
+  BoardOperation Purge;
+};
+
+// LoadConfig, then the loop over the boards, calling the run's operation.
+void ProcessBoards(const Operations& operations);
+
+// Non-blocking key check between boards: P pauses, any other key aborts.
+void PollKeys();
+
+}  // namespace mail

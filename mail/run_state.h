@@ -1,0 +1,31 @@
+// The run settings parsed from the command line and the run state that all
+// operations of the mail processor share.
+#pragma once
+
+#include <cstdint>
+
+namespace mail {
+
+enum class Operation { None, Pack, Scan, Toss, Purge };
+
+struct RunSettings {
+  mail::Operation Operation = mail::Operation::None;
+  std::uint8_t WrapWidth = 79;  // 20..200
+  bool SoftWrap141 = false;
+  std::int16_t OnlyBoard = 0;   // 0 = all boards
+  bool DirectVideo = true;
+  bool ShowUsage = true;
+};
+
+struct RunState {
+  bool AbortRequested = false;
+  std::int32_t TotalCount = 0;
+  std::int32_t DoneCount = 0;
+  std::int16_t BoardTally = 0;
+};
+
+// The one run of the program.
+RunSettings& Settings();
+RunState& State();
+
+}  // namespace mail
