@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets up, builds, and runs the mail processor on a small demo BBS:
+# q-indata builds the data files, three sample FidoNet messages are tossed
+# into the networked board, then SCAN and PACK run over the boards.
+# The demo tree stays in ./demo (drive C: of the demo is ./demo/c).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/setup.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUI_TESTS=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" >/dev/null
+bin=$root/build/release
+
+demo=$root/demo
+rm -rf "$demo"
+mkdir -p "$demo/c/BBS"
+export QUI_DRIVES="C=$demo/c"
+export QUI='C:\BBS'
+cd "$demo/c/BBS"
+
+step() { printf '\n\033[1m$ %s\033[0m\n' "$*"; }
+# Piped through cat, the programs write a plain transcript of their screen.
+run() { step "$*"; "$@" | cat; }
+
+run "$bin/initializer/q-indata" 0
+# The sysop's part after q-indata: BOARDS.DAT belongs in SystemPath, the
+# directories must exist, and the networked board needs its mail directory.
+mkdir -p system msgs netmail
+mv boards.dat system/
+net_path='C:\BBS\NETMAIL\'
+# Board 2 is record 1; NetMailPath is the string[40] at offset 54.
+{ printf "\\$(printf '%03o' ${#net_path})"; printf '%s' "$net_path"; } |
+  dd of=system/boards.dat bs=1 seek=$((258 + 54)) conv=notrunc status=none
+cp "$root"/scripts/demo/*.msg netmail/
+
+run "$bin/mail/quimail" TOSS
+run "$bin/mail/quimail" SCAN
+run "$bin/mail/quimail" PACK
+
+step ls -l "$demo/c/BBS/msgs" "$demo/c/BBS/netmail"
+ls -l "$demo/c/BBS/msgs" "$demo/c/BBS/netmail"
+cat <<EOT
+
+The demo BBS is in $demo/c/BBS (drive C: is $demo/c).
+To see the working screen in your terminal:
+  cd $demo/c/BBS && QUI_DRIVES='C=$demo/c' QUI='C:\\BBS' $bin/mail/quimail PACK
+EOT
