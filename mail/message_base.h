@@ -68,6 +68,21 @@ struct BoardBase {
 // was interrupted between its two renames before anything reads the base.
 BoardBase OpenBoardBase(std::string_view message_path, std::string_view base_name);
 
+// The board's names (BaseName upper-cased) without touching any file.
+BoardBase BoardNames(std::string_view message_path, std::string_view base_name);
+
+// The DOS names of the work files that a pack builds beside the board.
+struct BoardWorkNames {
+  std::string IndexName;  // ".ID$"
+  std::string TextName;   // ".MT$"
+};
+BoardWorkNames WorkNames(const BoardBase& base);
+
+// Finishes a pack that stopped between its two renames: an index work file
+// without a text work file beside it, whose last message ends exactly at the
+// end of the text file, takes the index file's place. True when it did.
+bool FinishInterruptedPack(const BoardBase& base);
+
 // Reads one line record at the file's position (record size 1). A record
 // that does not start with 0xFF is run-time error 100 naming the byte offset.
 std::string ReadTextLine(dos::RecordFile& text_file);
