@@ -1,0 +1,88 @@
+#include "mail/high_water.h"
+
+#include <array>
+
+#include "dos/file.h"
+#include "mail/message_dir.h"
+
+namespace mail {
+
+namespace {
+
+constexpr std::size_t WordSize = 2;
+
+std::string MarkName(std::string_view dir) {
+  std::string name(dir);
+  name.append(HighWaterName);
+  return name;
+}
+
+std::uint16_t ReadWord(dos::RecordFile& file) {
+  std::array<std::uint8_t, WordSize> bytes{};
+  file.Seek(0);
+  file.Read(bytes);
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+void WriteWord(dos::RecordFile& file, std::uint16_t value) {
+  const std::array<std::uint8_t, WordSize> bytes = {static_cast<std::uint8_t>(value & 0xFF),
+                                                    static_cast<std::uint8_t>(value >> 8)};
+  file.Seek(0);
+  file.Write(bytes);
+}
+
+// Opens the mark file for reading and writing, creating it when it does not
+// exist; returns whether it was created.
+bool OpenOrCreate(dos::RecordFile& file, const std::string& name) {
+  const dos::DosError error = file.TryOpen(name, WordSize, dos::Access::ReadWrite);
+  if (error == dos::DosError::None) return false;
+  if (error != dos::DosError::FileNotFound) dos::Fail(error, "opening", name);
+  file.Create(name, WordSize);
+  return true;
+}
+
+}  // namespace
+
+void SetHighWaterFromFiles(std::string_view dir) {
+  std::uint16_t highest = 0;
+  for (const MessageFile& file : ListMessageFiles(dir)) {
+    if (file.Number >= 0 && static_cast<std::uint16_t>(file.Number) > highest) {
+      highest = static_cast<std::uint16_t>(file.Number);
+    }
+  }
+  if (highest == 0) highest = 1;
+  dos::RecordFile mark;
+  OpenOrCreate(mark, MarkName(dir));
+  WriteWord(mark, highest);
+  mark.Close();
+}
+
+std::uint16_t ReadHighWater(std::string_view dir) {
+  dos::RecordFile mark;
+  if (OpenOrCreate(mark, MarkName(dir))) {
+    WriteWord(mark, 1);
+    mark.Close();
+    return 1;
+  }
+  const std::uint16_t value = ReadWord(mark);
+  mark.Close();
+  return value;
+}
+
+std::uint16_t NextMessageNumber(std::string_view dir) {
+  dos::RecordFile mark;
+  mark.Open(MarkName(dir), WordSize, dos::Access::ReadWrite);
+  const auto value = static_cast<std::uint16_t>(ReadWord(mark) + 1);
+  WriteWord(mark, value);
+  mark.Close();
+  return value;
+}
+
+void StoreHighWater(std::string_view dir, std::uint16_t value) {
+  dos::RecordFile mark;
+  mark.Open(MarkName(dir), WordSize, dos::Access::ReadWrite);
+  WriteWord(mark, value);
+  mark.Close();
+}
+
+}  // namespace mail

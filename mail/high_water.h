@@ -1,0 +1,28 @@
+// HI-WATER.MRK: the highest message number of a network mail directory that
+// has already been written out or taken in (the first 16-bit word).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mail {
+
+constexpr std::string_view HighWaterName = "HI-WATER.MRK";
+
+// Sets the mark to the highest non-negative message number in the
+// directory, at least 1; creates the mark file when it is missing.
+void SetHighWaterFromFiles(std::string_view dir);
+
+// The mark; a missing mark file is created holding 1.
+std::uint16_t ReadHighWater(std::string_view dir);
+
+// Raises the mark by one (65535 wraps to 0), stores it and returns it. The
+// mark file must exist.
+std::uint16_t NextMessageNumber(std::string_view dir);
+
+// Writes value as the mark of an existing mark file (bytes after the first
+// word stay as they are).
+void StoreHighWater(std::string_view dir, std::uint16_t value);
+
+}  // namespace mail

@@ -1,0 +1,61 @@
+#include "mail/message_dir.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "dos/filesystem.h"
+#include "mail/text.h"
+
+namespace mail {
+
+namespace {
+
+constexpr std::string_view Pattern = "*.MSG";
+
+std::string_view BaseName(std::string_view file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  return dot == std::string_view::npos ? file_name : file_name.substr(0, dot);
+}
+
+// True when the base name reads as a number ("0" and "00" included).
+bool IsNumbered(std::string_view base) {
+  if (TextToLong(base) != 0) return true;
+  return !base.empty() && std::all_of(base.begin(), base.end(), [](char c) { return c == '0'; });
+}
+
+}  // namespace
+
+std::int16_t MessageNumber(std::string_view file_name) { return TextToInt(BaseName(file_name)); }
+
+std::vector<MessageFile> ListMessageFiles(std::string_view dir) {
+  std::string pattern(dir);
+  pattern.append(Pattern);
+  std::vector<MessageFile> files;
+  for (dos::DirEntry& entry : dos::FindAll(dos::ExpandPath(pattern), dos::attr::AnyFile)) {
+    if (entry.IsDirectory()) continue;
+    const std::int16_t number = MessageNumber(entry.name);
+    files.push_back({std::move(entry.name), number});
+  }
+  return files;
+}
+
+std::string ExpandedMessageDir(std::string_view dir) {
+  std::string pattern(dir);
+  pattern.append(Pattern);
+  std::string expanded = dos::ExpandPath(pattern);
+  const std::size_t separator = expanded.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : expanded.substr(0, separator + 1);
+}
+
+void SortForToss(std::vector<MessageFile>& files) {
+  auto key = [](const MessageFile& file) {
+    const std::string_view base = BaseName(file.Name);
+    const bool first = file.Number >= 0 && IsNumbered(base);
+    return std::make_tuple(!first, first ? file.Number : 0, first ? TextToLong(base) : 0,
+                           std::string_view(file.Name));
+  };
+  std::stable_sort(files.begin(), files.end(),
+                   [&](const MessageFile& a, const MessageFile& b) { return key(a) < key(b); });
+}
+
+}  // namespace mail

@@ -1,0 +1,40 @@
+#include "mail/purge.h"
+
+#include "dos/filesystem.h"
+#include "mail/board_screen.h"
+#include "mail/high_water.h"
+#include "mail/message_dir.h"
+#include "mail/run_state.h"
+#include "mail/text.h"
+
+namespace mail {
+
+namespace {
+
+constexpr int ProgressColor = 9;
+
+}  // namespace
+
+void PurgeBoard(const records::BoardRecord& board, const records::SystemConfig&) {
+  RunState& state = State();
+  ShowOperation("Purging Messages", ProgressColor);
+  state.BoardTally = 0;
+  StoreHighWater(board.NetMailPath, 1);
+  const std::string dir = ExpandedMessageDir(board.NetMailPath);
+  for (const MessageFile& file : ListMessageFiles(board.NetMailPath)) {
+    ShowTally(IntToText(state.BoardTally), ProgressColor);
+    ++state.BoardTally;
+    ++state.TotalCount;
+    ++state.DoneCount;
+    ShowOperation("Purging " + file.Name, ProgressColor);
+    // The dos layer clears a symbolic link's own attributes and deletes the
+    // link, never touching the file it points to.
+    const std::string path = dir + file.Name;
+    dos::SetAttributes(path, 0);
+    dos::Delete(path);
+  }
+  ShowOperation("Purging Complete", ProgressColor);
+  ShowTally(IntToText(state.BoardTally), ProgressColor);
+}
+
+}  // namespace mail

@@ -1,0 +1,129 @@
+#include "mail/stored_message.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mail {
+
+namespace {
+
+constexpr std::size_t FromOffset = 0;
+constexpr std::size_t ToOffset = 36;
+constexpr std::size_t SubjectOffset = 72;
+constexpr std::size_t DateOffset = 144;
+constexpr std::size_t WordsOffset = 164;
+constexpr std::size_t WordCount = 13;
+
+static_assert(WordsOffset + 2 * WordCount == StoredMessageHeader::Size);
+
+constexpr std::array<const char*, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The words of the header in file order, as pointers into one header.
+template <typename Header>
+auto Words(Header& h) {
+  return std::array{&h.TimesRead, &h.DestNode,  &h.OrigNode,  &h.Cost,     &h.OrigNet,
+                    &h.DestNet,   &h.DestZone,  &h.OrigZone,  &h.DestPoint, &h.OrigPoint,
+                    &h.ReplyTo,   &h.Attribute, &h.NextReply};
+}
+
+std::string ReadField(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
+  const auto field = bytes.subspan(offset, width);
+  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return std::string(field.begin(), end);
+}
+
+void PutField(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
+              std::string_view text) {
+  const std::size_t length = std::min(text.size(), width);
+  std::copy_n(text.begin(), length, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+std::string TwoDigits(unsigned value) { return PadLeft(IntToText(value), '0', 2); }
+
+}  // namespace
+
+StoredMessageHeader StoredMessageHeader::Decode(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() != Size) throw std::invalid_argument("stored message header must be 190 bytes");
+  StoredMessageHeader h;
+  h.FromName = ReadField(bytes, FromOffset, NameWidth);
+  h.ToName = ReadField(bytes, ToOffset, NameWidth);
+  h.Subject = ReadField(bytes, SubjectOffset, SubjectWidth);
+  h.DateText = ReadField(bytes, DateOffset, DateWidth);
+  std::size_t at = WordsOffset;
+  for (std::uint16_t* word : Words(h)) {
+    *word = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    at += 2;
+  }
+  return h;
+}
+
+std::array<std::uint8_t, StoredMessageHeader::Size> StoredMessageHeader::Encode() const {
+  std::array<std::uint8_t, Size> bytes{};
+  PutField(bytes, FromOffset, NameWidth, FromName);
+  PutField(bytes, ToOffset, NameWidth, ToName);
+  PutField(bytes, SubjectOffset, SubjectWidth, Subject);
+  PutField(bytes, DateOffset, DateWidth, DateText);
+  std::size_t at = WordsOffset;
+  for (const std::uint16_t* word : Words(*this)) {
+    bytes[at] = static_cast<std::uint8_t>(*word & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(*word >> 8);
+    at += 2;
+  }
+  return bytes;
+}
+
+std::string RightPart(std::string_view text, std::size_t n) {
+  if (text.size() <= n) return std::string(text);
+  return std::string(text.substr(text.size() - n));
+}
+
+std::string FormatMessageDate(const PackedStamp& stamp) {
+  const DateTimeParts parts = UnpackStamp(stamp);
+  // A month outside 1..12 cannot come from a date this system packs; it is
+  // shown as "???" rather than as some other month.
+  const bool month_known = parts.month >= 1 && parts.month <= 12;
+  const std::string month = month_known ? MonthNames[parts.month - 1] : "???";
+  return TwoDigits(parts.day) + " " + month + " " + RightPart(IntToText(parts.year), 2) + "  " +
+         TwoDigits(parts.hour) + ":" + TwoDigits(parts.minute) + ":" + TwoDigits(parts.second);
+}
+
+dos::RecordFile WriteStoredMessageHeader(std::string_view file_name, std::string_view user_note,
+                                         const StoredMessageHeader& header) {
+  dos::RecordFile file;
+  file.Create(file_name, 1);
+  file.Write(header.Encode());
+  if (!user_note.empty()) {
+    std::string line = "\x01USERNOTE:";
+    line.append(user_note);
+    line.push_back('\r');
+    file.Write(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+  }
+  return file;
+}
+
+StoredMessageHeader ReadStoredMessageHeader(std::string_view file_name) {
+  dos::RecordFile file;
+  file.Open(file_name, 1, dos::Access::Read);
+  std::array<std::uint8_t, StoredMessageHeader::Size> bytes{};
+  file.Read(bytes);
+  file.Close();
+  return StoredMessageHeader::Decode(bytes);
+}
+
+StoredMessage ReadStoredMessage(std::string_view file_name) {
+  dos::RecordFile file;
+  file.Open(file_name, 1, dos::Access::Read);
+  std::array<std::uint8_t, StoredMessageHeader::Size> bytes{};
+  file.Read(bytes);
+  StoredMessage message{StoredMessageHeader::Decode(bytes), {}};
+  const std::int64_t rest = file.SizeBytes() - static_cast<std::int64_t>(bytes.size());
+  if (rest > 0) {
+    message.Body.resize(static_cast<std::size_t>(rest));
+    message.Body.resize(file.ReadSome(message.Body));
+  }
+  file.Close();
+  return message;
+}
+
+}  // namespace mail
