@@ -1,0 +1,35 @@
+// The console's one state: the screen, how it is shown, where keys come
+// from and how pauses are taken. Internal to the console folder.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/renderer.h"
+#include "console/screen.h"
+
+namespace console::detail {
+
+enum class Mode { ModelOnly, Terminal, Transcript };
+
+struct State {
+  Screen screen;
+  Mode mode = Mode::ModelOnly;
+  std::unique_ptr<Renderer> renderer;  // none in model-only mode
+  std::unique_ptr<KeySource> keys;
+  std::optional<std::uint8_t> peeked_key;
+  bool direct_video = true;
+  std::vector<int> delays;  // recorded in model-only mode
+  std::optional<DesqviewVersion> desqview;
+};
+
+State& Get();
+
+// Puts the console into `mode`, with a fresh screen (and renderer).
+void Reset(Mode mode, std::unique_ptr<KeySource> keys);
+
+}  // namespace console::detail

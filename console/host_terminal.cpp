@@ -1,0 +1,101 @@
+// POSIX side of the console: termios, poll, write, nanosleep, signals.
+#include "console/host_terminal.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+namespace console::host {
+
+namespace {
+
+// Saved for the signal handlers, which may only touch plain data.
+termios saved_mode{};
+volatile std::sig_atomic_t mode_saved = 0;
+int saved_fd = -1;
+
+constexpr char ResetSequence[] = "\x1b[0m\x1b[?25h";
+
+void RestoreFromSignal() {
+  if (mode_saved != 0) tcsetattr(saved_fd, TCSANOW, &saved_mode);
+  if (isatty(STDOUT_FILENO) != 0) {
+    [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, ResetSequence, sizeof ResetSequence - 1);
+  }
+}
+
+void OnSignal(int signal_number) {
+  RestoreFromSignal();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+}  // namespace
+
+bool IsTerminal(int fd) { return isatty(fd) != 0; }
+
+bool EnterRawMode(int fd) {
+  termios mode{};
+  if (tcgetattr(fd, &mode) != 0) return false;
+  saved_mode = mode;
+  saved_fd = fd;
+  mode_saved = 1;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return tcsetattr(fd, TCSANOW, &mode) == 0;
+}
+
+void RestoreTerminal() {
+  if (mode_saved == 0) return;
+  tcsetattr(saved_fd, TCSANOW, &saved_mode);
+  mode_saved = 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+ReadResult ReadByte(int fd, int timeout_ms) {
+  pollfd poll_fd{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&poll_fd, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return {ReadStatus::Timeout, 0};
+    if (ready < 0) return {ReadStatus::Ended, 0};
+    std::uint8_t byte = 0;
+    const ssize_t got = read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 1) return {ReadStatus::Byte, byte};
+    return {ReadStatus::Ended, 0};
+  }
+}
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec remaining{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+void InstallSignalHandlers() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+    struct sigaction action{};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace console::host

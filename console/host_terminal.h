@@ -1,0 +1,36 @@
+// The few host calls the console needs: terminal modes, raw byte I/O on the
+// standard streams, signals and sleeping. Kept in one file so that the rest
+// of the console is plain, testable code.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace console::host {
+
+bool IsTerminal(int fd);
+
+// Puts the terminal on `fd` into raw, unechoed input (signals kept) and
+// remembers its own mode; RestoreTerminal puts that mode back.
+bool EnterRawMode(int fd);
+void RestoreTerminal();
+
+// Writes every byte, retrying short writes and EINTR.
+bool WriteAll(int fd, std::string_view bytes);
+
+enum class ReadStatus { Byte, Timeout, Ended };
+struct ReadResult {
+  ReadStatus status = ReadStatus::Ended;
+  std::uint8_t byte = 0;
+};
+// Reads one byte, waiting at most timeout_ms (negative: no limit).
+ReadResult ReadByte(int fd, int timeout_ms);
+
+void SleepMilliseconds(int milliseconds);
+
+// From now on, SIGINT, SIGTERM, SIGHUP and the crash signals restore the
+// terminal (mode, colours, visible cursor) before the default action.
+// SIGPIPE is ignored so that a closed pipe is a failed write.
+void InstallSignalHandlers();
+
+}  // namespace console::host

@@ -1,0 +1,108 @@
+// The terminal view of the screen model: differences only, as escape
+// sequences, so that a scrolled narrow window redraws just its rows.
+#include <array>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/renderer.h"
+#include "dos/error.h"
+
+namespace console {
+
+namespace {
+
+// ANSI colour number of each PC colour (PC 1 is blue, ANSI 34; PC 4 is red,
+// ANSI 31); the bright colours 8-15 are the 90-97 set.
+constexpr std::array<int, 16> AnsiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
+                                                90, 94, 92, 96, 91, 95, 93, 97};
+
+constexpr std::uint8_t DefaultAttribute = 0x07;
+
+}  // namespace
+
+void AppendGlyph(std::uint8_t ch, Charset charset, std::string& out) {
+  if (charset == Charset::Cp437) {
+    // Raw CP437, but never a control byte that the terminal would act on.
+    out += static_cast<char>(ch < 0x20 || ch == 0x7F ? ' ' : ch);
+    return;
+  }
+  AppendUtf8Glyph(ch, out);
+}
+
+std::string SgrParameters(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  std::string parameters = "0";
+  if (foreground != 7) parameters += ";" + std::to_string(AnsiForeground[foreground]);
+  if (background != 0) parameters += ";" + std::to_string(40 + AnsiForeground[background] - 30);
+  return parameters;
+}
+
+TerminalRenderer::TerminalRenderer(const Screen& screen, Charset charset, OutputSink sink)
+    : screen_(screen), charset_(charset), sink_(std::move(sink)) {
+  shown_.fill(Cell{' ', DefaultAttribute});
+}
+
+void TerminalRenderer::Start() {
+  Send("\x1b[0m\x1b[H\x1b[2J");
+  column_ = 1;
+  row_ = 1;
+  attribute_ = DefaultAttribute;
+  shown_.fill(Cell{' ', DefaultAttribute});
+}
+
+void TerminalRenderer::Flush() {
+  std::string out;
+  for (int row = 1; row <= Rows; ++row) DrawRow(row, out);
+  MoveTo(screen_.CursorColumn(), screen_.CursorRow(), out);
+  const int visible = screen_.CursorVisible() ? 1 : 0;
+  if (visible != cursor_shown_) {
+    out += visible != 0 ? "\x1b[?25h" : "\x1b[?25l";
+    cursor_shown_ = visible;
+  }
+  Send(out);
+}
+
+void TerminalRenderer::Finish() {
+  Flush();
+  // The colours back to the terminal's own; the cursor stays where the
+  // program left it, so the shell prompt appears there.
+  Send("\x1b[0m\x1b[?25h");
+  attribute_ = DefaultAttribute;
+  cursor_shown_ = 1;
+}
+
+void TerminalRenderer::DrawRow(int row, std::string& out) {
+  for (int column = 1; column <= Columns; ++column) {
+    const Cell& cell = screen_.At(column, row);
+    Cell& shown = shown_[(row - 1) * Columns + (column - 1)];
+    if (cell == shown) continue;
+    MoveTo(column, row, out);
+    SetAttribute(cell.attribute, out);
+    AppendGlyph(cell.ch, charset_, out);
+    shown = cell;
+    // After the last column a terminal of exactly 80 columns holds the
+    // cursor in a pending wrap: the next position is sent explicitly.
+    column_ = column < Columns ? column + 1 : 0;
+  }
+}
+
+void TerminalRenderer::MoveTo(int column, int row, std::string& out) {
+  if (column == column_ && row == row_) return;
+  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  column_ = column;
+  row_ = row;
+}
+
+void TerminalRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
+  if (attribute == attribute_) return;
+  out += "\x1b[" + SgrParameters(attribute) + "m";
+  attribute_ = attribute;
+}
+
+void TerminalRenderer::Send(const std::string& out) {
+  if (out.empty()) return;
+  if (!sink_(out)) dos::Fail(dos::DosError::DiskWriteError, "writing", "CON");
+}
+
+}  // namespace console
