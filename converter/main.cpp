@@ -1,0 +1,10 @@
+// tlx2qui: converts TELIX.CNF into the BBS's modem record.
+#include "console/console.h"
+#include "converter/command_line.h"
+#include "converter/conversion.h"
+
+int main(int argc, char** argv) {
+  const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+  if (const auto code = converter::HandleInfoOption(args)) return *code;
+  return console::RunProgram(argc, argv, [](std::span<char*>) { return converter::RunConversion(); });
+}

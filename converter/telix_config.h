@@ -1,0 +1,45 @@
+// TELIX.CNF as the converter reads it: the seven recognised keys, their
+// captured values and the modem record built from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/modem_record.h"
+
+namespace converter {
+
+// The values captured from TELIX.CNF, upper-cased and cut to 80 characters;
+// empty when the key does not occur.
+struct TelixValues {
+  std::string Port, Baud, XonXoff, CtsRts, DsrDtr, Init, AutoBaud;
+};
+
+// Longest captured value; longer ones are cut.
+constexpr std::size_t MaxValueLength = 80;
+
+// Upper-cases a..z only; every other byte stays as it is.
+std::string UpperCaseAscii(std::string_view text);
+
+// Takes one line of TELIX.CNF into `values`: the line is upper-cased, and
+// when it begins with a key in column 1 that key's value is replaced.
+void TakeTelixLine(std::string_view line, TelixValues& values);
+
+// Takes every line in order; the last line of a key wins.
+TelixValues ReadTelixLines(const std::vector<std::string>& lines);
+
+// The value of a text as a whole decimal number, optionally signed, leading
+// blanks skipped; 0 when the text is empty, not wholly a number, or beyond
+// a 32-bit signed number.
+std::int32_t TelixNumber(std::string_view text);
+
+// The port speed: the number of BAUD, 38400 for any value outside 0..38400.
+std::uint16_t TelixSpeed(std::string_view baud);
+
+// The modem record for the captured values, with the fixed modem commands
+// and result texts; every byte not set is 0.
+records::ModemRecord BuildModemRecord(const TelixValues& values);
+
+}  // namespace converter

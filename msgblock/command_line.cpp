@@ -1,0 +1,60 @@
+#include "msgblock/command_line.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace msgblock {
+namespace {
+
+constexpr const char* ExtractHelp =
+    "Usage: q-extmsg [--help | --version]\n"
+    "\n"
+    "Copies one named block of the external block message file (QUILLATE.MSG\n"
+    "unless another name is typed) into MSGDUMP.MSG in the current directory,\n"
+    "so that it can be edited on its own; q-inmsg puts it back.\n"
+    "It takes no arguments. It asks for the message file and the block name\n"
+    "(one line each; a script may give them through standard input).\n";
+
+constexpr const char* ImportHelp =
+    "Usage: q-inmsg [--help | --version]\n"
+    "\n"
+    "Replaces the text of one named block of the external block message file\n"
+    "(QUILLATE.MSG unless another name is typed) by the content of MSGDUMP.MSG\n"
+    "in the current directory, as q-extmsg wrote it and you edited it. The new\n"
+    "file is built in QUITEMP.$$$ and then takes the old one's place in one step.\n"
+    "It takes no arguments. It asks for the block name and the message file\n"
+    "(one line each; a script may give them through standard input).\n";
+
+constexpr const char* CommonHelp =
+    "\n"
+    "Environment:\n"
+    "  QUI_DRIVES   DOS drive letters for host directories, e.g. C=/srv/bbs/c\n"
+    "  QUI_NEWCASE  upper: create new files with upper-case names (default lower)\n"
+    "  QUI_CHARSET  cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the program ended by itself, also after one of its own messages\n"
+    "  1    standard input ended before a question was answered (nothing changed)\n"
+    "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
+
+}  // namespace
+
+std::optional<int> HandleInfoOption(Tool tool, std::span<char*> args) {
+  const bool extract = tool == Tool::Extract;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == nullptr) continue;
+    const std::string_view option(args[i]);
+    if (option == "--help") {
+      std::fputs(extract ? ExtractHelp : ImportHelp, stdout);
+      std::fputs(CommonHelp, stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::printf("%s %s\n", extract ? "q-extmsg" : "q-inmsg", Version);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace msgblock
