@@ -1,0 +1,71 @@
+# Installation of the manual pages and the Debian package.
+#
+# The programs install themselves into bin/ (qui_program in qui.cmake); this
+# file adds their manual pages under share/man/man1, compressed as Debian
+# expects them, and the CPack settings for `cpack -G DEB`.
+
+include(GNUInstallDirs)
+
+set(QUI_PACKAGE_NAME quillarine-utilities)
+set(QUI_MAN_PAGES quimail q-indata tlx2qui q-extmsg q-inmsg)
+
+# Pages are compressed at build time (gzip -n keeps the output free of time
+# stamps, so two builds give the same package); without gzip they are
+# installed as they are.
+find_program(QUI_GZIP gzip)
+set(man_outputs)
+foreach(page ${QUI_MAN_PAGES})
+  set(source ${PROJECT_SOURCE_DIR}/man/${page}.1)
+  if(QUI_GZIP)
+    set(output ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${QUI_GZIP} -9 -n -c ${source} > ${output}
+      DEPENDS ${source}
+      COMMENT "Compressing manual page ${page}.1"
+      VERBATIM)
+  else()
+    set(output ${source})
+  endif()
+  list(APPEND man_outputs ${output})
+endforeach()
+add_custom_target(qui_man_pages ALL DEPENDS ${man_outputs})
+install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${QUI_PACKAGE_NAME})
+endif()
+
+set(CPACK_PACKAGE_NAME ${QUI_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "Quillarine BBS Systems")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "Quillarine BBS utilities: FidoNet mail processor and data-file tools")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Native ports of the companion utilities of the Quillarine BBS, which read
+and write the BBS's DOS data files byte for byte, so that they can run from
+cron beside the BBS in a DOS emulator:
+ quimail  - tosses and scans FidoNet *.MSG mail, packs and purges boards;
+ q-indata - writes the BBS data files with default contents;
+ tlx2qui  - converts a TELIX configuration into the BBS modem record;
+ q-extmsg, q-inmsg - edit one block of the BBS block message file.")
+set(CPACK_PACKAGE_CONTACT "Quillarine BBS Systems <sysop@quillarine.invalid>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_SOURCE_GENERATOR TGZ)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package needs only the C and C++ run-time libraries; dpkg-shlibdeps
+# (from dpkg-dev) works out their versions when it is there.
+find_program(QUI_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(QUI_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+include(CPack)

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The manual pages: each renders with man -l and groff without a warning,
+# has the sections a reader looks for, parses for whatis/apropos, and every
+# environment setting that the programs read is documented in some page.
+set -uo pipefail
+src=$2
+command -v man >/dev/null && command -v groff >/dev/null || {
+  echo "man or groff missing"; exit 77; }
+
+programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
+sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+for program in "${programs[@]}"; do
+  page=$src/man/$program.1
+  [ -f "$page" ] || { fail "$page is missing"; continue; }
+
+  MANWIDTH=80 man --warnings=w -l "$page" >"$tmp/out" 2>"$tmp/err" || fail "man -l $page failed"
+  [ -s "$tmp/err" ] && fail "man -l $page warns: $(cat "$tmp/err")"
+  grep -q "$program" "$tmp/out" || fail "man -l $page renders no text naming $program"
+  groff -t -man -ww -z "$page" 2>"$tmp/err"
+  [ -s "$tmp/err" ] && fail "groff warns on $page: $(cat "$tmp/err")"
+
+  if command -v lexgrog >/dev/null; then
+    lexgrog "$page" >"$tmp/whatis" 2>&1 || fail "lexgrog cannot parse the NAME line of $page"
+    grep -q "\"$program - " "$tmp/whatis" || fail "NAME of $page does not start with '$program - '"
+  fi
+  grep -q "^\.TH ${program^^} 1 " "$page" || fail "$page: .TH is not '${program^^} 1'"
+  for section in "${sections[@]}"; do
+    grep -qx "\.SH \"\?$section\"\?" "$page" || fail "$page has no $section section"
+  done
+done
+
+# Every setting the code reads: names passed to getenv/GetEnv as literals,
+# and every "QUI..." string literal (a name may be held in a constant).
+names=$(cd "$src" && grep -rhoE --include='*.cpp' --include='*.h' \
+    -e '(getenv|GetEnv)\("[A-Za-z_][A-Za-z0-9_]*"' -e '"QUI(_[A-Z0-9_]+)?"' \
+    dos console records mail initializer converter msgblock 2>/dev/null |
+  grep -oE '"[A-Za-z_][A-Za-z0-9_]*"' | tr -d '"' | sort -u)
+[ -n "$names" ] || fail "found no environment setting in the sources"
+for name in $names; do
+  found=0
+  for program in "${programs[@]}"; do
+    # The ENVIRONMENT section of the page, up to the next section heading.
+    sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' "$src/man/$program.1" | grep -qw -- "$name" && found=1
+  done
+  [ $found -eq 1 ] || fail "environment setting $name is read by the code but documented in no page"
+done
+
+[ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "manual pages ok; settings documented: $(echo $names)"
