@@ -1,0 +1,127 @@
+// The buffer window of an open file.
+#include "dos/buffered_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dos/host_io.h"
+
+namespace dos::detail {
+
+BufferedFile::BufferedFile(OpenedFile opened, std::string dos_name, bool writable)
+    : fd_(opened.fd),
+      dos_name_(std::move(dos_name)),
+      host_path_(std::move(opened.host_path)),
+      writable_(writable),
+      size_(opened.size_bytes) {}
+
+BufferedFile::~BufferedFile() {
+  try {
+    Close();
+  } catch (const RuntimeError&) {
+    // Closing without Close(): the caller chose not to hear about errors.
+  }
+}
+
+void BufferedFile::Stop(DosError error, const char* operation) const {
+  Fail(error, operation, dos_name_, host_path_);
+}
+
+bool BufferedFile::InWindow(std::int64_t offset) const {
+  return offset >= window_start_ && offset < window_start_ + static_cast<std::int64_t>(window_length_);
+}
+
+void BufferedFile::Load(std::int64_t offset) {
+  Flush();
+  buffer_.resize(Capacity);
+  window_start_ = offset;
+  window_length_ = 0;
+  std::size_t got = 0;
+  if (int code = host::ReadAt(fd_, buffer_.data(), Capacity, offset, got)) {
+    Stop(host::ErrorOf(code, host::Direction::Read), "reading");
+  }
+  window_length_ = got;
+}
+
+std::size_t BufferedFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  if (fd_ < 0) Stop(DosError::FileNotOpen, "reading");
+  std::size_t done = 0;
+  while (done < out.size()) {
+    std::int64_t at = offset + static_cast<std::int64_t>(done);
+    if (at >= size_) break;
+    if (!InWindow(at)) Load(at);
+    if (!InWindow(at)) break;  // the file is shorter on the host than we knew
+    auto in_window = static_cast<std::size_t>(at - window_start_);
+    std::size_t count = std::min({window_length_ - in_window, out.size() - done,
+                                  static_cast<std::size_t>(size_ - at)});
+    std::memcpy(out.data() + done, buffer_.data() + in_window, count);
+    done += count;
+  }
+  return done;
+}
+
+void BufferedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) Stop(DosError::FileNotOpen, "writing");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    std::int64_t at = offset + static_cast<std::int64_t>(done);
+    std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_length_);
+    if (buffer_.empty() || at < window_start_ || at > window_end ||
+        at >= window_start_ + static_cast<std::int64_t>(Capacity)) {
+      Flush();
+      buffer_.resize(Capacity);
+      window_start_ = at;
+      window_length_ = 0;
+    }
+    auto in_window = static_cast<std::size_t>(at - window_start_);
+    std::size_t count = std::min(Capacity - in_window, bytes.size() - done);
+    std::memcpy(buffer_.data() + in_window, bytes.data() + done, count);
+    if (dirty_begin_ == dirty_end_) {
+      dirty_begin_ = in_window;
+      dirty_end_ = in_window + count;
+    } else {
+      dirty_begin_ = std::min(dirty_begin_, in_window);
+      dirty_end_ = std::max(dirty_end_, in_window + count);
+    }
+    window_length_ = std::max(window_length_, in_window + count);
+    size_ = std::max(size_, at + static_cast<std::int64_t>(count));
+    done += count;
+  }
+}
+
+void BufferedFile::Flush() {
+  if (dirty_begin_ == dirty_end_) return;
+  std::size_t begin = dirty_begin_;
+  std::size_t end = dirty_end_;
+  dirty_begin_ = dirty_end_ = 0;  // reported once, not again at close
+  if (int code = host::WriteAt(fd_, buffer_.data() + begin, end - begin,
+                               window_start_ + static_cast<std::int64_t>(begin))) {
+    Stop(host::ErrorOf(code, host::Direction::Write), "writing");
+  }
+}
+
+void BufferedFile::Sync() {
+  if (fd_ < 0) Stop(DosError::FileNotOpen, "writing");
+  Flush();
+  if (int code = host::Sync(fd_)) Stop(host::ErrorOf(code, host::Direction::Write), "writing");
+}
+
+void BufferedFile::Close() {
+  if (fd_ < 0) return;
+  DosError error = DosError::None;
+  const char* operation = "writing";
+  try {
+    Flush();
+  } catch (const RuntimeError& failure) {
+    error = failure.Error();
+  }
+  int code = host::Close(fd_);
+  fd_ = -1;
+  if (error == DosError::None && code != 0) {
+    error = host::ErrorOf(code, host::Direction::Write);
+    operation = "closing";
+  }
+  if (error != DosError::None) Stop(error, operation);
+}
+
+}  // namespace dos::detail

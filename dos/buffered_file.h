@@ -1,0 +1,57 @@
+// An open host file with one buffer window for reading and writing, so that
+// a record or a line costs no system call of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dos/open_file.h"
+
+namespace dos::detail {
+
+class BufferedFile {
+ public:
+  BufferedFile(OpenedFile opened, std::string dos_name, bool writable);
+  ~BufferedFile();  // closes; errors are not reported
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  std::int64_t Size() const { return size_; }
+  bool Writable() const { return writable_; }
+  const std::string& DosName() const { return dos_name_; }
+  const std::string& HostPath() const { return host_path_; }
+
+  // Copies up to out.size() bytes from `offset`; fewer at the end of the
+  // file. A host read failure is run-time error 100.
+  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out);
+  // Writes the bytes at `offset` (beyond the end extends the file). A host
+  // write failure (full disk) is run-time error 101.
+  void WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
+
+  void Flush();
+  void Sync();
+  void Close();  // flushes and closes; reports the first error
+
+ private:
+  static constexpr std::size_t Capacity = 64 * 1024;
+
+  bool InWindow(std::int64_t offset) const;
+  void Load(std::int64_t offset);
+  [[noreturn]] void Stop(DosError error, const char* operation) const;
+
+  int fd_;
+  std::string dos_name_;
+  std::string host_path_;
+  bool writable_;
+  std::int64_t size_;
+  std::vector<std::uint8_t> buffer_;
+  std::int64_t window_start_ = 0;
+  std::size_t window_length_ = 0;
+  std::size_t dirty_begin_ = 0;
+  std::size_t dirty_end_ = 0;
+};
+
+}  // namespace dos::detail

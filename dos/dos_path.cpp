@@ -1,0 +1,170 @@
+// DOS names on the host: drives, separators, "." and "..", letter case.
+#include "dos/dos_path.h"
+
+#include <cctype>
+
+#include "dos/filesystem.h"
+#include "dos/host_io.h"
+#include "dos/name_cache.h"
+#include "dos/settings.h"
+
+namespace dos::detail {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True when `path` is `dir` or lies below it.
+bool Contains(const std::string& dir, const std::string& path) {
+  if (dir == "/") return true;
+  if (path.compare(0, dir.size(), dir) != 0) return false;
+  return path.size() == dir.size() || path[dir.size()] == '/';
+}
+
+void AddParts(std::string_view text, std::vector<std::string>& parts) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    std::string_view part = text.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();  // DOS stays at the root
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    start = end + 1;
+  }
+}
+
+// The mapped drive that holds the working directory, if any (the deepest
+// one when mappings nest).
+const DriveMapping* CurrentDrive(const std::string& cwd) {
+  const DriveMapping* best = nullptr;
+  for (const auto& drive : Drives()) {
+    if (Contains(drive.host_dir, cwd) && (best == nullptr || drive.host_dir.size() > best->host_dir.size())) {
+      best = &drive;
+    }
+  }
+  return best;
+}
+
+const DriveMapping* FindDrive(char letter) {
+  char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (const auto& drive : Drives()) {
+    if (drive.letter == upper) return &drive;
+  }
+  return nullptr;
+}
+
+void SetDrive(DosLocation& location, const DriveMapping* drive) {
+  location.drive = drive == nullptr ? 0 : drive->letter;
+  location.root = drive == nullptr ? "/" : drive->host_dir;
+}
+
+std::string NewCase(std::string name) {
+  bool upper = NewNamesUpper();
+  for (char& c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) c = static_cast<char>(upper ? std::toupper(byte) : std::tolower(byte));
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+DosLocation Locate(std::string_view dos_name) {
+  DosLocation location;
+  std::string cwd = host::WorkingDirectory();
+  const DriveMapping* current = CurrentDrive(cwd);
+  const DriveMapping* drive = current;
+  std::string_view rest = dos_name;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    drive = FindDrive(rest[0]);
+    if (drive == nullptr) {
+      location.error = DosError::PathNotFound;
+      return location;
+    }
+    rest.remove_prefix(2);
+  }
+  SetDrive(location, drive);
+  bool absolute = !rest.empty() && IsSeparator(rest[0]);
+  if (!absolute && drive == current) AddParts(std::string_view(cwd).substr(location.root.size()), location.parts);
+  AddParts(rest, location.parts);
+  location.trailing_separator = !rest.empty() && IsSeparator(rest.back());
+  return location;
+}
+
+Resolved Resolve(std::string_view dos_name) {
+  Resolved resolved;
+  DosLocation location = Locate(dos_name);
+  resolved.error = location.error;
+  if (location.error != DosError::None) return resolved;
+  std::string dir = location.root;
+  bool found = true;
+  resolved.parent = dir;
+  resolved.parent_exists = true;
+  for (std::size_t i = 0; i < location.parts.size(); ++i) {
+    resolved.parent = dir;
+    resolved.parent_exists = found;
+    std::optional<std::string> entry;
+    if (found) entry = FindEntry(dir, location.parts[i]);
+    found = entry.has_value();
+    resolved.leaf = found ? *entry : NewCase(location.parts[i]);
+    dir = JoinHost(dir, resolved.leaf);
+  }
+  resolved.host_path = dir;
+  resolved.exists = found;
+  return resolved;
+}
+
+DosError MissingError(const Resolved& resolved) {
+  return resolved.parent_exists ? DosError::FileNotFound : DosError::PathNotFound;
+}
+
+}  // namespace dos::detail
+
+namespace dos {
+
+std::string HostPath(std::string_view dos_name) {
+  detail::Resolved resolved = detail::Resolve(dos_name);
+  if (resolved.error != DosError::None) Fail(resolved.error, "opening", dos_name);
+  return resolved.host_path;
+}
+
+std::string ExpandPath(std::string_view dos_name) {
+  detail::DosLocation location = detail::Locate(dos_name);
+  std::string result;
+  if (location.drive != 0) {
+    result += location.drive;
+    result += ':';
+  } else if (location.error != DosError::None) {
+    result = dos_name.substr(0, 2);  // an unmapped drive stays as written
+  }
+  result += '\\';
+  for (std::size_t i = 0; i < location.parts.size(); ++i) {
+    if (i > 0) result += '\\';
+    result += location.parts[i];
+  }
+  if (location.trailing_separator && !location.parts.empty()) result += '\\';
+  return result;
+}
+
+std::string CurrentDirectory() {
+  std::string cwd = host::WorkingDirectory();
+  const detail::DriveMapping* drive = detail::CurrentDrive(cwd);
+  std::string result;
+  std::string below = cwd;
+  if (drive != nullptr) {
+    result += drive->letter;
+    result += ':';
+    below = drive->host_dir == "/" ? cwd : cwd.substr(drive->host_dir.size());
+  }
+  for (char c : below) result += c == '/' ? '\\' : c;
+  if (result.empty() || result.back() == ':') result += '\\';
+  return result;
+}
+
+}  // namespace dos

@@ -1,0 +1,171 @@
+// POSIX implementation of the host calls, each one passing the fault seam.
+#include "dos/host_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "dos/fault_state.h"
+
+namespace dos::host {
+namespace {
+
+// Returns the injected error code for this operation, or 0.
+int Injected() {
+  DosError error = detail::CountOperation();
+  return error == DosError::None ? 0 : InjectedBase + static_cast<int>(error);
+}
+
+int Result(int rc) { return rc < 0 ? errno : 0; }
+
+}  // namespace
+
+DosError ErrorOf(int code, Direction direction) {
+  if (code >= InjectedBase) return static_cast<DosError>(code - InjectedBase);
+  // A failed transfer is what DOS reports for it, whatever the host's reason.
+  if (direction == Direction::Read) return DosError::DiskReadError;
+  if (direction == Direction::Write) return DosError::DiskWriteError;
+  return DosErrorFromErrno(code);
+}
+
+int Open(const std::string& path, int flags, int mode, int& fd) {
+  fd = -1;
+  if (int injected = Injected()) return injected;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int Close(int fd) {
+  int injected = Injected();
+  int rc = ::close(fd);  // the descriptor is released even when the seam fails
+  if (injected) return injected;
+  return Result(rc);
+}
+
+int ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset, std::size_t& got) {
+  got = 0;
+  if (int injected = Injected()) return injected;
+  auto* bytes = static_cast<char*>(buffer);
+  // POSIX may return fewer bytes than asked before the end; keep reading.
+  while (got < count) {
+    ssize_t n = ::pread(fd, bytes + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int WriteAt(int fd, const void* buffer, std::size_t count, std::int64_t offset) {
+  if (int injected = Injected()) return injected;
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int Sync(int fd) {
+  if (int injected = Injected()) return injected;
+  return Result(::fsync(fd));
+}
+
+int FileStat(int fd, struct stat& info) { return Result(::fstat(fd, &info)); }
+
+int FileChmod(int fd, mode_t mode) {
+  if (int injected = Injected()) return injected;
+  return Result(::fchmod(fd, mode));
+}
+
+int Unlink(const std::string& path) {
+  if (int injected = Injected()) return injected;
+  return Result(::unlink(path.c_str()));
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  if (int injected = Injected()) return injected;
+  return Result(::rename(from.c_str(), to.c_str()));
+}
+
+int Chmod(const std::string& path, mode_t mode) {
+  if (int injected = Injected()) return injected;
+  return Result(::chmod(path.c_str(), mode));
+}
+
+int SyncDirectory(const std::string& path) {
+  if (int injected = Injected()) return injected;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int rc = ::fsync(fd);
+  int sync_errno = errno;
+  ::close(fd);
+  // Some file systems cannot sync a directory; the rename itself stands.
+  if (rc < 0 && sync_errno != EINVAL && sync_errno != ENOTSUP) return sync_errno;
+  return 0;
+}
+
+int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries) {
+  entries.clear();
+  if (int injected = Injected()) return injected;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return errno;
+  errno = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") entries.push_back({std::move(name)});
+  }
+  int read_errno = errno;
+  ::closedir(dir);
+  return read_errno;
+}
+
+int SetXattr(const std::string& path, const char* name, const std::string& value) {
+  if (int injected = Injected()) return injected;
+  return Result(::lsetxattr(path.c_str(), name, value.data(), value.size(), 0));
+}
+
+int RemoveXattr(const std::string& path, const char* name) {
+  if (int injected = Injected()) return injected;
+  return Result(::lremovexattr(path.c_str(), name));
+}
+
+int Stat(const std::string& path, struct stat& info) { return Result(::stat(path.c_str(), &info)); }
+
+int LinkStat(const std::string& path, struct stat& info) { return Result(::lstat(path.c_str(), &info)); }
+
+int GetXattr(const std::string& path, const char* name, std::string& value) {
+  char buffer[64];
+  ssize_t n = ::lgetxattr(path.c_str(), name, buffer, sizeof buffer);
+  if (n < 0) return errno;
+  value.assign(buffer, static_cast<std::size_t>(n));
+  return 0;
+}
+
+std::string WorkingDirectory() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  return buffer;
+}
+
+std::string RealPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
+}
+
+}  // namespace dos::host

@@ -1,0 +1,60 @@
+// The one place where this layer calls the host. Every call that does I/O
+// passes the fault seam (dos/fault.h): it is counted, and the k-th one can be
+// made to fail with an injected DOS error. Calls return 0 or an error code:
+// a host errno value, or an injected DOS error (see ErrorOf).
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/error.h"
+
+namespace dos::host {
+
+// What the failing call was doing; EIO means a read error on reading and a
+// write error on writing, as DOS reports them.
+enum class Direction { Other, Read, Write };
+
+// Error codes at and above this value carry an injected DOS error.
+constexpr int InjectedBase = 0x10000;
+
+// The DOS error for an error code returned by the calls below.
+DosError ErrorOf(int code, Direction direction = Direction::Other);
+
+// Directory entries as the host returns them, in its order.
+struct HostEntry {
+  std::string name;
+};
+
+int Open(const std::string& path, int flags, int mode, int& fd);
+int Close(int fd);
+// Reads up to `count` bytes at `offset`, retrying short reads until the end
+// of the file; `got` is the number read.
+int ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset, std::size_t& got);
+// Writes all `count` bytes at `offset`; a write that makes no progress is
+// reported as ENOSPC.
+int WriteAt(int fd, const void* buffer, std::size_t count, std::int64_t offset);
+int Sync(int fd);
+int FileStat(int fd, struct stat& info);
+int FileChmod(int fd, mode_t mode);
+int Unlink(const std::string& path);
+int Rename(const std::string& from, const std::string& to);
+int Chmod(const std::string& path, mode_t mode);
+int SyncDirectory(const std::string& path);
+int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries);
+int SetXattr(const std::string& path, const char* name, const std::string& value);
+int RemoveXattr(const std::string& path, const char* name);
+
+// Metadata queries: not counted, never failed by the seam.
+int Stat(const std::string& path, struct stat& info);
+int LinkStat(const std::string& path, struct stat& info);
+int GetXattr(const std::string& path, const char* name, std::string& value);
+std::string WorkingDirectory();
+std::string RealPath(const std::string& path);
+
+}  // namespace dos::host

@@ -1,0 +1,118 @@
+// Directory listings sorted by folded name, checked against the directory's
+// modification time on every lookup (one stat per directory, no rescan).
+#include "dos/name_cache.h"
+
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "dos/host_io.h"
+
+namespace dos::detail {
+namespace {
+
+// (folded name, host name), ordered by folded name first.
+using Entry = std::pair<std::string, std::string>;
+
+struct Listing {
+  struct timespec mtime {};
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::set<Entry> entries;
+};
+
+std::unordered_map<std::string, Listing>& Listings() {
+  static std::unordered_map<std::string, Listing> listings;
+  return listings;
+}
+
+bool SameStamp(const Listing& listing, const struct stat& info) {
+  return listing.mtime.tv_sec == info.st_mtim.tv_sec && listing.mtime.tv_nsec == info.st_mtim.tv_nsec &&
+         listing.device == info.st_dev && listing.inode == info.st_ino;
+}
+
+void TakeStamp(Listing& listing, const struct stat& info) {
+  listing.mtime = info.st_mtim;
+  listing.device = info.st_dev;
+  listing.inode = info.st_ino;
+}
+
+// The up-to-date listing of `dir`, or nullptr when it cannot be read.
+Listing* CurrentListing(const std::string& dir) {
+  struct stat info {};
+  auto& listings = Listings();
+  if (host::Stat(dir, info) != 0 || !S_ISDIR(info.st_mode)) {
+    listings.erase(dir);
+    return nullptr;
+  }
+  auto found = listings.find(dir);
+  if (found != listings.end() && SameStamp(found->second, info)) return &found->second;
+  std::vector<host::HostEntry> names;
+  if (host::ReadDirectory(dir, names) != 0) {
+    listings.erase(dir);
+    return nullptr;
+  }
+  Listing& listing = listings[dir];
+  listing.entries.clear();
+  for (auto& entry : names) listing.entries.emplace(FoldName(entry.name), std::move(entry.name));
+  TakeStamp(listing, info);
+  return &listing;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// After our own change the directory's time moves on: take the new stamp so
+// that the change is not mistaken for one made behind our back.
+void RestampAfterOwnChange(const std::string& dir, Listing& listing) {
+  struct stat info {};
+  if (host::Stat(dir, info) == 0) TakeStamp(listing, info);
+}
+
+}  // namespace
+
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return folded;
+}
+
+std::optional<std::string> FindEntry(const std::string& dir, std::string_view name) {
+  Listing* listing = CurrentListing(dir);
+  if (listing == nullptr) return std::nullopt;
+  std::string folded = FoldName(name);
+  auto first = listing->entries.lower_bound(Entry{folded, std::string()});
+  if (first == listing->entries.end() || first->first != folded) {
+    // Not listed: the entry may have come within the same timestamp tick as
+    // our last look. The name as given is cheap to check on the host.
+    struct stat info {};
+    std::string exact(name);
+    if (host::LinkStat(JoinPath(dir, exact), info) != 0) return std::nullopt;
+    listing->entries.emplace(folded, exact);
+    return exact;
+  }
+  if (listing->entries.count(Entry{folded, std::string(name)}) != 0) return std::string(name);
+  return first->second;
+}
+
+void NoteAdded(const std::string& dir, const std::string& name) {
+  auto found = Listings().find(dir);
+  if (found == Listings().end()) return;
+  found->second.entries.emplace(FoldName(name), name);
+  RestampAfterOwnChange(dir, found->second);
+}
+
+void NoteRemoved(const std::string& dir, const std::string& name) {
+  auto found = Listings().find(dir);
+  if (found == Listings().end()) return;
+  found->second.entries.erase(Entry{FoldName(name), name});
+  RestampAfterOwnChange(dir, found->second);
+}
+
+void ForgetListings() { Listings().clear(); }
+
+}  // namespace dos::detail

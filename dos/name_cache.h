@@ -1,0 +1,31 @@
+// The cache of directory listings behind case-insensitive lookups. Each
+// listing is kept sorted by the upper-cased name, so a lookup is a binary
+// search. The layer's own creates, deletes and renames update it in place;
+// a change of the directory's modification time (or identity) makes the
+// next lookup read the directory again.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos::detail {
+
+// The ASCII upper-case form used to compare DOS names.
+std::string FoldName(std::string_view name);
+
+// The host name of the entry `name` in directory `dir`: the entry spelt
+// exactly so when there is one, else, among the entries equal to it but for
+// letter case, the byte-wise smallest. nullopt when none exists or `dir` is
+// not a readable directory.
+std::optional<std::string> FindEntry(const std::string& dir, std::string_view name);
+
+// Records that this layer created `name` in `dir` (or removed it).
+void NoteAdded(const std::string& dir, const std::string& name);
+void NoteRemoved(const std::string& dir, const std::string& name);
+
+// Forgets every listing (for tests that change directories behind the layer
+// within one timestamp tick).
+void ForgetListings();
+
+}  // namespace dos::detail

@@ -1,0 +1,91 @@
+// Open and create with DOS semantics on top of the host calls.
+#include "dos/open_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "dos/dos_path.h"
+#include "dos/host_io.h"
+#include "dos/name_cache.h"
+
+namespace dos::detail {
+namespace {
+
+// Refusals DOS makes that the host may not (root may write anything).
+DosError CheckWritable(const std::string& host_path) {
+  struct stat info {};
+  if (host::Stat(host_path, info) != 0) return DosError::None;  // let open report it
+  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if ((info.st_mode & S_IWUSR) == 0) return DosError::AccessDenied;
+  return DosError::None;
+}
+
+OpenedFile Failed(DosError error, std::string host_path) {
+  OpenedFile file;
+  file.error = error;
+  file.host_path = std::move(host_path);
+  return file;
+}
+
+DosError TakeSize(OpenedFile& file) {
+  struct stat info {};
+  if (int code = host::FileStat(file.fd, info)) return host::ErrorOf(code);
+  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  file.size_bytes = info.st_size;
+  return DosError::None;
+}
+
+OpenedFile Finish(OpenedFile file) {
+  DosError error = TakeSize(file);
+  if (error != DosError::None) {
+    (void)host::Close(file.fd);
+    return Failed(error, file.host_path);
+  }
+  return file;
+}
+
+}  // namespace
+
+OpenedFile OpenExisting(std::string_view dos_name, bool for_writing) {
+  Resolved resolved = Resolve(dos_name);
+  if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  if (!resolved.exists) return Failed(MissingError(resolved), resolved.host_path);
+  if (for_writing) {
+    DosError refusal = CheckWritable(resolved.host_path);
+    if (refusal != DosError::None) return Failed(refusal, resolved.host_path);
+  }
+  OpenedFile file;
+  file.host_path = resolved.host_path;
+  int code = host::Open(file.host_path, for_writing ? O_RDWR : O_RDONLY, 0, file.fd);
+  if (code != 0) return Failed(code == ENOENT ? MissingError(resolved) : host::ErrorOf(code), file.host_path);
+  return Finish(std::move(file));
+}
+
+OpenedFile CreateTruncated(std::string_view dos_name) {
+  Resolved resolved = Resolve(dos_name);
+  if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  if (!resolved.parent_exists) return Failed(DosError::PathNotFound, resolved.host_path);
+  if (resolved.exists) {
+    DosError refusal = CheckWritable(resolved.host_path);
+    if (refusal != DosError::None) return Failed(refusal, resolved.host_path);
+  }
+  OpenedFile file;
+  file.host_path = resolved.host_path;
+  int code = host::Open(file.host_path, O_RDWR | O_CREAT | O_TRUNC, 0666, file.fd);
+  if (code != 0) return Failed(code == ENOENT ? DosError::PathNotFound : host::ErrorOf(code), file.host_path);
+  if (!resolved.exists) {
+    NoteAdded(resolved.parent, resolved.leaf);
+    struct stat info {};
+    // A restrictive umask must not leave a new file read-only to DOS.
+    if (host::FileStat(file.fd, info) == 0 && (info.st_mode & S_IWUSR) == 0) {
+      if (int chmod_code = host::FileChmod(file.fd, (info.st_mode & 07777) | S_IWUSR)) {
+        (void)host::Close(file.fd);
+        return Failed(host::ErrorOf(chmod_code), file.host_path);
+      }
+    }
+  }
+  return Finish(std::move(file));
+}
+
+}  // namespace dos::detail

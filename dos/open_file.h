@@ -1,0 +1,27 @@
+// Opening and creating host files by DOS name, with DOS's refusals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dos/error.h"
+
+namespace dos::detail {
+
+struct OpenedFile {
+  DosError error = DosError::None;
+  int fd = -1;
+  std::string host_path;
+  std::int64_t size_bytes = 0;
+};
+
+// Opens an existing file; for writing, a read-only file (no owner write
+// bit) is refused with error 5 whoever runs the program.
+OpenedFile OpenExisting(std::string_view dos_name, bool for_writing);
+
+// Creates the file or truncates it; refuses a read-only one with error 5.
+// A new file always gets the owner's write bit.
+OpenedFile CreateTruncated(std::string_view dos_name);
+
+}  // namespace dos::detail
