@@ -1,11 +1,26 @@
 // The working screen of the mail processor and the cells of its board table.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "mail/run_state.h"
 
 namespace mail {
+
+// Whether DESQview runs and its version, found once at start.
+struct DesqviewState {
+  bool Present = false;
+  int Major = 0;
+  int Minor = 0;
+};
+DesqviewState& DESQview();
+
+// The DESQview installation check through the console layer.
+void DetectDESQview();
+
+// The title line, with the DESQview note when it runs.
+std::string TitleLine();
 
 // Title line, then the usage table or the working screen for the operation.
 void DrawScreen(const RunSettings& settings);

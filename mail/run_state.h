@@ -21,7 +21,9 @@ struct RunState {
   bool AbortRequested = false;
   std::int32_t TotalCount = 0;
   std::int32_t DoneCount = 0;
-  std::int16_t BoardTally = 0;
+  // 32 bits: a board may hold more than 32767 messages, which a 16-bit
+  // counter would show (and add to the totals) as a negative number.
+  std::int32_t BoardTally = 0;
 };
 
 // The one run of the program.

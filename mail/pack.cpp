@@ -1,0 +1,130 @@
+#include "mail/pack.h"
+
+#include "dos/filesystem.h"
+#include "mail/board_screen.h"
+#include "mail/index_reader.h"
+#include "mail/run_state.h"
+#include "mail/text.h"
+
+namespace mail {
+
+namespace {
+
+constexpr int ProgressColour = 9;
+
+bool IsLive(std::uint16_t flags) { return !TestFlag(flags, flag::Deleted); }
+
+// The oldest record of the range whose live messages all survive: the
+// newest `max_messages` live ones reach back to it.
+std::int64_t SizeKeptRange(IndexReader& index, std::uint16_t max_messages) {
+  std::int64_t keep_from = index.Count() - 1;
+  std::int64_t counted = 0;
+  while (counted < max_messages && keep_from >= 0) {
+    if (IsLive(index.Flags(keep_from))) ++counted;
+    --keep_from;
+  }
+  return keep_from + 1;
+}
+
+bool HasDeleted(IndexReader& index) {
+  for (std::int64_t n = 0; n < index.Count(); ++n) {
+    if (!IsLive(index.Flags(n))) return true;
+  }
+  return false;
+}
+
+// Older range: only Permanent messages (even deleted ones); kept range:
+// every live message.
+void CopyKeptMessages(IndexReader& index, std::int64_t keep_from, PackFiles& files) {
+  for (std::int64_t n = 0; n < keep_from; ++n) {
+    if (TestFlag(index.Flags(n), flag::Permanent)) CopyMessage(files, index.Record(n));
+  }
+  for (std::int64_t n = keep_from; n < index.Count(); ++n) {
+    if (IsLive(index.Flags(n))) CopyMessage(files, index.Record(n));
+  }
+}
+
+// A work file that will take a board file's place is on the disk before
+// any rename.
+void CloseWorkFile(dos::RecordFile& file, bool keep) {
+  if (keep) file.Sync();
+  file.Close();
+}
+
+// Puts the packed files in place. The text goes first: until then the
+// board is untouched and the .MT$ beside the .ID$ marks the pack as
+// unfinished; after it, the .ID$ alone matches the new text exactly and
+// OpenBoardBase finishes the job should we stop before the second rename.
+void ReplaceBoardFiles(const BoardBase& base, const BoardWorkNames& work) {
+  dos::Replace(work.TextName, base.TextName);
+  dos::Replace(work.IndexName, base.IndexName);
+}
+
+// The index work file goes first: a .MT$ left alone is never taken for a
+// finished pack, an .ID$ left alone could be.
+void DeleteWorkFiles(const BoardWorkNames& work) {
+  dos::Delete(work.IndexName);
+  dos::Delete(work.TextName);
+}
+
+}  // namespace
+
+void CopyMessage(PackFiles& files, MessageIndexRecord record) {
+  RunState& state = State();
+  ++state.BoardTally;
+  ShowTally(IntToText(state.BoardTally), ProgressColour);
+  files.Text.Seek(record.TextOffset);
+  std::int64_t copied = 0;
+  while (copied < record.TextLength) {
+    const std::string line = ReadTextLine(files.Text);
+    WriteTextLine(files.TextWork, line);
+    copied += static_cast<std::int64_t>(line.size()) + 2;
+  }
+  record.TextOffset = static_cast<std::int32_t>(files.TextWorkSize);
+  record.TextLength = static_cast<std::int32_t>(copied);
+  files.TextWorkSize += copied;
+  files.IndexWork.Write(record.Encode());
+}
+
+void PackBoard(std::string_view message_path, std::string_view base_name, std::uint16_t max_messages) {
+  RunState& state = State();
+  state.BoardTally = 0;
+  ShowOperation("Packing Messages ", ProgressColour);
+  ShowTally("0", ProgressColour);
+  const BoardBase base = OpenBoardBase(message_path, base_name);
+  const BoardWorkNames work = WorkNames(base);
+  dos::RecordFile index_file, text_file, index_work, text_work;
+  index_file.Open(base.IndexName, MessageIndexRecord::Size);
+  text_file.Open(base.TextName, 1);
+  text_work.Create(work.TextName, 1);
+  index_work.Create(work.IndexName, MessageIndexRecord::Size);
+  IndexReader index(index_file);
+  const std::int64_t records = std::int64_t{base.LastIndex} + 1;
+
+  ShowOperation("Sizing Message Files", ProgressColour);
+  const bool over_limit = records > max_messages;
+  const std::int64_t keep_from = over_limit ? SizeKeptRange(index, max_messages) : 0;
+  ShowOperation("Verifying Message Files", ProgressColour);
+  const bool needs_packing = over_limit || HasDeleted(index);
+  ShowOperation("Packing Message Files", ProgressColour);
+  if (needs_packing) {
+    PackFiles files{text_file, index_work, text_work};
+    CopyKeptMessages(index, keep_from, files);
+  }
+  index_file.Close();
+  text_file.Close();
+  CloseWorkFile(text_work, needs_packing);
+  CloseWorkFile(index_work, needs_packing);
+  if (needs_packing) {
+    ReplaceBoardFiles(base, work);
+  } else {
+    DeleteWorkFiles(work);
+    state.BoardTally = static_cast<std::int32_t>(records);
+  }
+  ShowOperation("Finished Packing", ProgressColour);
+  ShowTally(IntToText(state.BoardTally), ProgressColour);
+  state.DoneCount += state.BoardTally;
+  state.TotalCount += static_cast<std::int32_t>(records);
+}
+
+}  // namespace mail

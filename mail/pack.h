@@ -1,0 +1,29 @@
+// PACK: rebuilds a board's message base without its deleted messages and
+// with at most MaxMessages live ones (plus older Permanent messages).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dos/file.h"
+#include "mail/message_base.h"
+
+namespace mail {
+
+// Packs one board; adds to the run's TotalCount and DoneCount. The new files
+// replace the old ones so that a stop at any moment leaves the board either
+// as it was or fully packed (see FinishInterruptedPack).
+void PackBoard(std::string_view message_path, std::string_view base_name, std::uint16_t max_messages);
+
+// The files a pack copies between.
+struct PackFiles {
+  dos::RecordFile& Text;       // the board's .MTX (read)
+  dos::RecordFile& IndexWork;  // .ID$ (appended)
+  dos::RecordFile& TextWork;   // .MT$ (appended)
+  std::int64_t TextWorkSize = 0;
+};
+
+// Appends the message of `record` (lines and index record) to the work files.
+void CopyMessage(PackFiles& files, MessageIndexRecord record);
+
+}  // namespace mail

@@ -1,0 +1,49 @@
+#include "mail/run_mailer.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "mail/board_screen.h"
+#include "mail/text.h"
+
+namespace mail {
+
+namespace {
+
+constexpr int SummaryColour = 9;
+constexpr int AbortColour = 12;
+
+// The board table: screen columns 2..78, rows 8..17.
+constexpr int TableLeft = 2, TableTop = 8, TableRight = 78, TableBottom = 17;
+
+}  // namespace
+
+std::string SummaryText(Operation operation, const RunState& state) {
+  const std::string counts = " " + IntToText(state.DoneCount) + " of " + IntToText(state.TotalCount);
+  switch (operation) {
+    case Operation::Scan: return counts + " Outbound Msgs Scanned";
+    case Operation::Toss: return counts + " Inbound Msgs Tossed";
+    case Operation::Purge: return " " + IntToText(state.DoneCount) + " Messages Purged";
+    default: return counts + " Messages Saved";
+  }
+}
+
+void RunMailer(const Operations& operations) {
+  RunState& state = State();
+  state.AbortRequested = false;
+  console::Screen& screen = console::Out();
+  screen.SetWindow(TableLeft, TableTop, TableRight, TableBottom);
+  screen.GotoXY(1, TableBottom - TableTop + 1);
+  PollKeys();
+  ProcessBoards(operations);
+  console::LineEnd();
+  if (state.AbortRequested) {
+    ShowBoardLine(" Exiting Program", AbortColour);
+  } else {
+    ShowBoardLine(SummaryText(Settings().Operation, state), SummaryColour);
+  }
+  screen.ResetWindow();
+  screen.GotoXY(1, 18);
+}
+
+}  // namespace mail
