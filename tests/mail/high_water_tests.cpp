@@ -1,0 +1,109 @@
+#include "mail/high_water.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dos/error.h"
+#include "mail/message_dir.h"
+#include "mail_fixture.h"
+
+namespace {
+
+using mail_test::Bytes;
+using mail_test::TempDir;
+
+std::uint16_t MarkBytesValue(const TempDir& dir) {
+  const Bytes b = mail_test::ReadBytes(dir.File("hi-water.mrk"));  // new files are lower case
+  return b.size() < 2 ? 0xFFFF : static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+TEST(HighWater, SetFromFilesTakesTheHighestNumber) {
+  const struct {
+    std::vector<std::string> files;
+    std::uint16_t mark;
+  } cases[] = {
+      {{}, 1},
+      {{"3.MSG", "10.MSG", "README.MSG"}, 10},
+      {{"README.MSG", "0.MSG"}, 1},
+      {{"70000.MSG"}, 4464},      // the low 16 bits of the number
+      {{"40000.MSG", "5.MSG"}, 5},  // 40000 reads as negative: ignored
+      {{"12.msg", "7.Msg"}, 12},  // any letter case
+      {{"32767.MSG", "2.MSG"}, 32767},
+      {{"8.MSG.bak", "9.txt", "11.MSG"}, 11},
+  };
+  for (const auto& [files, mark] : cases) {
+    TempDir dir;
+    for (const auto& name : files) mail_test::WriteBytes(dir.File(name), Bytes(190, 0));
+    std::filesystem::create_directory(dir.File("99.MSG"));  // a directory never counts
+    mail::SetHighWaterFromFiles(dir.Dir());
+    EXPECT_EQ(MarkBytesValue(dir), mark) << files.size() << " files";
+  }
+}
+
+TEST(HighWater, SetFromFilesKeepsBytesAfterTheFirstWord) {
+  TempDir dir;
+  mail_test::WriteBytes(dir.File("hi-water.mrk"), {0x09, 0x00, 0xAA, 0xBB});
+  mail_test::WriteBytes(dir.File("4.MSG"), Bytes(190, 0));
+  mail::SetHighWaterFromFiles(dir.Dir());
+  EXPECT_EQ(mail_test::ReadBytes(dir.File("hi-water.mrk")), (Bytes{0x04, 0x00, 0xAA, 0xBB}));
+}
+
+TEST(HighWater, ReadCreatesAMissingMarkWithOne) {
+  TempDir dir;
+  EXPECT_EQ(mail::ReadHighWater(dir.Dir()), 1);
+  EXPECT_EQ(mail_test::ReadBytes(dir.File("hi-water.mrk")), (Bytes{0x01, 0x00}));
+  mail_test::WriteBytes(dir.File("hi-water.mrk"), {0x2A, 0x01, 0x07});
+  EXPECT_EQ(mail::ReadHighWater(dir.Dir()), 0x012A);
+}
+
+TEST(HighWater, NextMessageNumberRaisesAndWraps) {
+  const struct {
+    Bytes before;
+    std::uint16_t next;
+    Bytes after;
+  } cases[] = {
+      {{0x05, 0x00}, 6, {0x06, 0x00}},
+      {{0xFF, 0x00, 0x11}, 256, {0x00, 0x01, 0x11}},
+      {{0xFF, 0xFF}, 0, {0x00, 0x00}},  // 65535 wraps to 0
+  };
+  for (const auto& [before, next, after] : cases) {
+    TempDir dir;
+    mail_test::WriteBytes(dir.File("HI-WATER.MRK"), before);
+    EXPECT_EQ(mail::NextMessageNumber(dir.Dir()), next);
+    EXPECT_EQ(mail_test::ReadBytes(dir.File("HI-WATER.MRK")), after);
+  }
+}
+
+TEST(HighWater, NextMessageNumberNeedsTheMarkFile) {
+  TempDir dir;
+  const struct {
+    Bytes mark;  // empty: no file
+    dos::DosError error;
+  } cases[] = {{{}, dos::DosError::FileNotFound}, {{0x07}, dos::DosError::DiskReadError}};
+  for (const auto& [mark, error] : cases) {
+    if (!mark.empty()) mail_test::WriteBytes(dir.File("HI-WATER.MRK"), mark);
+    try {
+      mail::NextMessageNumber(dir.Dir());
+      ADD_FAILURE() << "no run-time error";
+    } catch (const dos::RuntimeError& e) {
+      EXPECT_EQ(e.Error(), error);
+    }
+  }
+  EXPECT_EQ(mail_test::ReadBytes(dir.File("HI-WATER.MRK")), Bytes{0x07});
+}
+
+TEST(MessageDirectory, OrdersFilesForTossing) {
+  std::vector<mail::MessageFile> files;
+  for (const std::string name : {"NOTES.MSG", "10.MSG", "007.MSG", "2.msg", "7.MSG", "40000.MSG",
+                                 "65543.MSG", "0.MSG", "ABC.MSG"}) {
+    files.push_back({name, mail::MessageNumber(name)});
+  }
+  mail::SortForToss(files);
+  std::vector<std::string> names;
+  for (const auto& f : files) names.push_back(f.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"0.MSG", "2.msg", "007.MSG", "7.MSG", "65543.MSG",
+                                             "10.MSG", "40000.MSG", "ABC.MSG", "NOTES.MSG"}));
+}
+
+}  // namespace
