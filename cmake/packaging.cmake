@@ -32,10 +32,13 @@ endforeach()
 add_custom_target(qui_man_pages ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The README (with the sysop's guide) and the nightly batch example go
+# where Debian keeps a package's documentation.
+set(QUI_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${QUI_PACKAGE_NAME})
 if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${QUI_PACKAGE_NAME})
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUI_DOC_DIR})
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/examples/quimail-nightly DESTINATION ${QUI_DOC_DIR}/examples)
 
 set(CPACK_PACKAGE_NAME ${QUI_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Quillarine BBS Systems")
@@ -54,6 +57,7 @@ set(CPACK_PACKAGE_CONTACT "Quillarine BBS Systems <sysop@quillarine.invalid>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/demo/")
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
