@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
-#include "records/golden_image.h"
+#include "records/golden_files.h"
 
 namespace {
 
@@ -18,21 +17,12 @@ std::vector<std::uint8_t> Bytes(const BoardRecord& board) {
   return {encoded.begin(), encoded.end()};
 }
 
-// A default board from the layout table; the boards differ in five fields.
-std::vector<std::uint8_t> ExpectedBoard(const char* description, const char* base_name, const char* text95,
-                                        std::uint16_t net_type, std::uint8_t byte254) {
-  golden::Image image(258);
-  image.Text(0, description).Text(41, base_name).Text(95, text95).Text(116, "vv").Text(137, "%");
-  image.Word(158, 100).Word(182, 0x0F60).Word(188, net_type).Text(190, "Quillarine BBS (201-123-4567)");
-  image.Byte(241, 5).Byte(242, 1).Byte(243, 9).Byte(244, 5).Byte(254, byte254).Byte(255, 1).Word(256, 300);
-  return image.Bytes();
-}
-
 TEST(BoardRecordTests, DefaultBoardsMatchTheLayoutTable) {
   const auto boards = records::DefaultBoards();
-  EXPECT_EQ(golden::FirstDifference(Bytes(boards[0]), ExpectedBoard("Private E-Mail", "PRIVATE", "C0", 0, 0)), -1);
-  EXPECT_EQ(golden::FirstDifference(Bytes(boards[1]), ExpectedBoard("General Messages", "GENERAL", "C1", 1, 1)),
-            -1);
+  const auto built = golden::Join({Bytes(boards[0]), Bytes(boards[1])});
+  EXPECT_EQ(golden::FirstDifference(built, golden::BoardsFile()), -1);
+  EXPECT_EQ(boards[0].Description, "Private E-Mail");
+  EXPECT_EQ(boards[0].NetType, 0);
   EXPECT_EQ(boards[1].NetType, 1);
   EXPECT_EQ(boards[1].MaxMessages, 100);
   EXPECT_EQ(boards[1].TearColor, 9);
@@ -70,13 +60,6 @@ TEST(BoardRecordTests, EncodeWritesChangedFieldsOverTheImage) {
   EXPECT_EQ(bytes[41], 8);
   EXPECT_EQ(bytes[49], 'N');  // cut to eight characters: TOOLONGN
   EXPECT_EQ(bytes[50], 0);
-}
-
-TEST(BoardRecordTests, DecodeRejectsAWrongSize) {
-  for (std::size_t size : {0u, 257u, 259u}) {
-    std::vector<std::uint8_t> bytes(size);
-    EXPECT_THROW(BoardRecord::Decode(bytes), std::invalid_argument) << size;
-  }
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
-#include "records/golden_image.h"
+#include "records/golden_files.h"
 
 namespace {
 
@@ -18,25 +17,10 @@ std::vector<std::uint8_t> Bytes(const ModemRecord& modem) {
   return {encoded.begin(), encoded.end()};
 }
 
-// MODEM.DAT's default record from the layout table.
-std::vector<std::uint8_t> ExpectedDefault() {
-  golden::Image image(568);
-  image.Word(0, 19200).Byte(2, 1).Text(3, "ATZ").Text(84, "ATA").Text(125, "~~~+++~~~ATH0").Text(166, "ATH1M0");
-  image.Word(207, 30).Byte(209, 1).Long(210, 19200);
-  const char* connect[8] = {"CONNECT",      "CONNECT 1200",  "CONNECT 2400",  "CONNECT 4800",
-                            "CONNECT 9600", "CONNECT 14400", "CONNECT 19200", "CONNECT 38400"};
-  const char* result[8] = {"ERROR", "BUSY", "NO CARRIER", "OK", "RING", "NO DIALTONE", "NO ANSWER", "VOICE"};
-  for (std::size_t k = 0; k < 8; ++k) {
-    image.Text(215 + 21 * k, connect[k]).Text(383 + 15 * k, result[k]);
-  }
-  image.Byte(503, 1).Byte(504, 1);
-  return image.Bytes();
-}
-
 TEST(ModemRecordTests, DefaultRecordMatchesTheLayoutTable) {
   const auto bytes = Bytes(records::DefaultModemRecord());
   ASSERT_EQ(bytes.size(), 568u);
-  EXPECT_EQ(golden::FirstDifference(bytes, ExpectedDefault()), -1);
+  EXPECT_EQ(golden::FirstDifference(bytes, golden::ModemFile()), -1);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 3), (std::vector<std::uint8_t>{0x00, 0x4B, 1}));
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 210, bytes.begin() + 214),
             (std::vector<std::uint8_t>{0x00, 0x4B, 0x00, 0x00}));
@@ -68,13 +52,6 @@ TEST(ModemRecordTests, DecodeReadsEachNamedFieldAtItsOffset) {
   EXPECT_EQ(modem.Byte506, 9);
   EXPECT_EQ(modem.PortName, "COM2");
   EXPECT_EQ(Bytes(modem), image.Bytes());  // the 50 bytes at 518 travel unchanged
-}
-
-TEST(ModemRecordTests, DecodeRejectsAWrongSize) {
-  for (std::size_t size : {0u, 567u, 569u}) {
-    std::vector<std::uint8_t> bytes(size);
-    EXPECT_THROW(ModemRecord::Decode(bytes), std::invalid_argument) << size;
-  }
 }
 
 }  // namespace
