@@ -52,7 +52,8 @@ cron beside the BBS in a DOS emulator:
  quimail  - tosses and scans FidoNet *.MSG mail, packs and purges boards;
  q-indata - writes the BBS data files with default contents;
  tlx2qui  - converts a TELIX configuration into the BBS modem record;
- q-extmsg, q-inmsg - edit one block of the BBS block message file.")
+ q-extmsg, q-inmsg - edit one block of the BBS block message file.
+Manual pages and a nightly batch example for cron come with them.")
 set(CPACK_PACKAGE_CONTACT "Quillarine BBS Systems <sysop@quillarine.invalid>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
