@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,20 @@ class TempDir {
   // The directory as a DOS directory text: ends in a separator.
   std::string Dir() const { return path_ + "/"; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The existing file of that name in any letter case (new files are made
+  // in lower case), or the name as given when there is none.
+  std::string Found(const std::string& name) const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      const std::string found = entry.path().filename().string();
+      if (found.size() == name.size() &&
+          std::equal(found.begin(), found.end(), name.begin(),
+                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                 std::toupper(static_cast<unsigned char>(b)); })) {
+        return entry.path().string();
+      }
+    }
+    return File(name);
+  }
 
  private:
   std::string path_;
@@ -118,6 +134,45 @@ inline std::pair<Bytes, Bytes> WriteBoard(const TempDir& dir, const std::string&
   WriteBytes(dir.File(name + ".IDX"), index);
   WriteBytes(dir.File(name + ".MTX"), text);
   return {index, text};
+}
+
+}  // namespace mail_test
+
+#include "records/board_record.h"
+#include "records/system_config.h"
+
+namespace mail_test {
+
+// One board of BOARDS.DAT.
+struct TestBoard {
+  std::string description;
+  std::string base_name;
+  std::uint16_t net_type = 0;
+  std::uint16_t max_messages = 100;
+};
+
+// QUILLATE.DAT with both paths set to `dir`.
+inline void WriteConfig(const TempDir& dir) {
+  records::SystemConfig config;
+  config.SystemPath = dir.Dir();
+  config.MessagePath = dir.Dir();
+  const auto bytes = config.Encode();
+  WriteBytes(dir.File("QUILLATE.DAT"), Bytes(bytes.begin(), bytes.end()));
+}
+
+inline void WriteBoards(const TempDir& dir, const std::vector<TestBoard>& boards) {
+  Bytes all;
+  for (const auto& board : boards) {
+    records::BoardRecord record;
+    record.Description = board.description;
+    record.BaseName = board.base_name;
+    record.NetType = board.net_type;
+    record.MaxMessages = board.max_messages;
+    record.NetMailPath = dir.Dir();
+    const auto bytes = record.Encode();
+    all.insert(all.end(), bytes.begin(), bytes.end());
+  }
+  WriteBytes(dir.File("BOARDS.DAT"), all);
 }
 
 }  // namespace mail_test

@@ -113,8 +113,8 @@ TEST(Flags, SetAndTestSingleBits) {
 class BoardBaseTest : public ::testing::Test {
  protected:
   TempDir dir;
-  std::string IdxPath() const { return dir.File("GENERAL.IDX"); }
-  std::string MtxPath() const { return dir.File("GENERAL.MTX"); }
+  std::string IdxPath() const { return dir.Found("GENERAL.IDX"); }
+  std::string MtxPath() const { return dir.Found("GENERAL.MTX"); }
 };
 
 TEST_F(BoardBaseTest, CreatesMissingFilesAndCountsWholeRecords) {
@@ -122,7 +122,8 @@ TEST_F(BoardBaseTest, CreatesMissingFilesAndCountsWholeRecords) {
   EXPECT_EQ(base.LastIndex, -1);
   EXPECT_EQ(base.IndexName, dir.Dir() + "GENERAL.IDX");
   EXPECT_EQ(base.TextName, dir.Dir() + "GENERAL.MTX");
-  EXPECT_TRUE(mail_test::FileExists(dir.File("general.idx")) || mail_test::FileExists(IdxPath()));
+  EXPECT_TRUE(mail_test::FileExists(IdxPath()));
+  EXPECT_TRUE(mail_test::FileExists(MtxPath()));
   WriteBytes(IdxPath(), Bytes(249, 0));
   EXPECT_EQ(mail::OpenBoardBase(dir.Dir(), "GENERAL").LastIndex, 0);
   WriteBytes(IdxPath(), Bytes(248 * 3, 0));

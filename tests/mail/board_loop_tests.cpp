@@ -1,0 +1,233 @@
+#include "mail/board_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/testing.h"
+#include "dos/error.h"
+#include "dos/filesystem.h"
+#include "mail/board_screen.h"
+#include "mail/run_mailer.h"
+#include "mail_fixture.h"
+
+namespace {
+
+using console::testing::RowText;
+using mail::Operation;
+using mail_test::TestBoard;
+
+// The board table's row as text: columns 2..43, description cell only.
+std::string DescriptionCell(int row) { return RowText(row).substr(1, 42); }
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class BoardLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("QUI", dir.Path().c_str(), 1);
+    console::testing::UseModelOnly();
+    mail::State() = {};
+    mail_test::WriteConfig(dir);
+    mail_test::WriteBoards(dir, {{"|01Private E-Mail", "EMAIL", 0},
+                                 {"General Messages", "GENERAL", 1},
+                                 {"^3A description far longer than thirty-five", "LONG", 0},
+                                 {"FidoNet Echo", "ECHO", 1},
+                                 {"Local Chat", "CHAT", 0}});
+  }
+  void TearDown() override { ::unsetenv("QUI"); }
+
+  // Runs the operation with a recording routine; `during` runs inside it.
+  void Run(Operation operation, std::int16_t only_board = 0, std::function<void(int)> during = {}) {
+    mail::Settings() = {};
+    mail::Settings().Operation = operation;
+    mail::Settings().ShowUsage = false;
+    mail::Settings().OnlyBoard = only_board;
+    mail::DrawScreen(mail::Settings());
+    mail::BoardOperation record = [this, during](const records::BoardRecord& board,
+                                                 const records::SystemConfig& config) {
+      visited.push_back(board.BaseName);
+      EXPECT_EQ(config.MessagePath, dir.Dir());
+      mail::State().TotalCount += 2;
+      mail::State().DoneCount += 1;
+      if (during) during(static_cast<int>(visited.size()));
+    };
+    mail::RunMailer({record, record, record, record});
+  }
+
+  mail_test::TempDir dir;
+  std::vector<std::string> visited;
+};
+
+struct LoopCase {
+  Operation operation;
+  std::int16_t only_board;
+  std::vector<std::string> visited;
+  std::string summary;
+};
+
+TEST_F(BoardLoopTest, VisitsTheBoardsThatTheOperationTakes) {
+  const std::vector<LoopCase> cases = {
+      {Operation::Pack, 0, {"EMAIL", "GENERAL", "LONG", "ECHO", "CHAT"}, " 5 of 10 Messages Saved"},
+      {Operation::Scan, 0, {"GENERAL", "ECHO"}, " 2 of 4 Outbound Msgs Scanned"},
+      {Operation::Toss, 0, {"GENERAL", "ECHO"}, " 2 of 4 Inbound Msgs Tossed"},
+      {Operation::Purge, 0, {"GENERAL", "ECHO"}, " 2 Messages Purged"},
+      {Operation::Pack, 3, {"LONG"}, " 1 of 2 Messages Saved"},
+      {Operation::Scan, 3, {}, " 0 of 0 Outbound Msgs Scanned"},
+      {Operation::Scan, 4, {"ECHO"}, " 1 of 2 Outbound Msgs Scanned"},
+  };
+  for (const auto& c : cases) {
+    visited.clear();
+    console::testing::UseModelOnly();
+    Run(c.operation, c.only_board);
+    EXPECT_EQ(visited, c.visited) << static_cast<int>(c.operation) << " -O" << c.only_board;
+    EXPECT_EQ(Trimmed(DescriptionCell(17)), c.summary);
+    EXPECT_EQ(console::Out().CursorRow(), 18);
+    EXPECT_EQ(console::Out().CursorColumn(), 1);
+  }
+}
+
+TEST_F(BoardLoopTest, BoardLinesAreStrippedCutAndNumbered) {
+  Run(Operation::Pack);
+  EXPECT_EQ(Trimmed(DescriptionCell(12)), " Private E-Mail #1");
+  EXPECT_EQ(Trimmed(DescriptionCell(13)), " General Messages #2");
+  EXPECT_EQ(Trimmed(DescriptionCell(14)), " A description far longer than thirt #3");
+  EXPECT_EQ(Trimmed(DescriptionCell(16)), " Local Chat #5");
+  EXPECT_EQ(RowText(14)[43], '\xB3');
+  EXPECT_EQ(RowText(14)[69], '\xB3');
+}
+
+TEST_F(BoardLoopTest, EmptyBoardListGivesZeroTotals) {
+  mail_test::WriteBoards(dir, {});
+  Run(Operation::Pack);
+  EXPECT_TRUE(visited.empty());
+  EXPECT_EQ(Trimmed(DescriptionCell(17)), " 0 of 0 Messages Saved");
+  EXPECT_EQ(Trimmed(DescriptionCell(16)), "");
+}
+
+struct ConfigFailure {
+  std::string name;
+  std::string file;
+  bool read_only;  // else missing
+  std::string message;
+};
+
+TEST_F(BoardLoopTest, MissingOrReadOnlyConfigurationEndsTheRun) {
+  const std::vector<ConfigFailure> cases = {
+      {"missing QUILLATE.DAT", "QUILLATE.DAT", false, " QUILLATE.DAT file not found"},
+      {"read-only QUILLATE.DAT", "QUILLATE.DAT", true, " QUILLATE.DAT file not found"},
+      {"missing BOARDS.DAT", "BOARDS.DAT", false, " BOARDS.DAT file not found"},
+      {"read-only BOARDS.DAT", "BOARDS.DAT", true, " BOARDS.DAT file not found"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    visited.clear();
+    if (c.read_only) {
+      dos::SetAttributes(dir.File(c.file), dos::attr::ReadOnly);
+    } else {
+      std::filesystem::remove(dir.File(c.file));
+    }
+    Run(Operation::Pack);
+    EXPECT_TRUE(visited.empty()) << c.name;
+    EXPECT_EQ(Trimmed(DescriptionCell(16)), c.message) << c.name;
+    EXPECT_EQ(Trimmed(DescriptionCell(17)), " Exiting Program") << c.name;
+    EXPECT_EQ(console::Out().At(3, 17).Foreground(), 12) << c.name;
+    (void)dos::TrySetAttributes(dir.File(c.file), 0);
+  }
+}
+
+TEST_F(BoardLoopTest, QuiNotSetReadsTheCurrentDirectory) {
+  ::unsetenv("QUI");
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  Run(Operation::Scan);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(visited, (std::vector<std::string>{"GENERAL", "ECHO"}));
+}
+
+TEST_F(BoardLoopTest, ShortConfigurationOrMissingBoardIsARunTimeError) {
+  try {
+    Run(Operation::Pack, 6);
+    FAIL() << "board 6 of 5 read";
+  } catch (const dos::RuntimeError& error) {
+    EXPECT_EQ(error.ExitCode(), 100);
+  }
+  mail_test::WriteBytes(dir.File("QUILLATE.DAT"), mail_test::Bytes(2871, 0));
+  try {
+    Run(Operation::Pack);
+    FAIL() << "short QUILLATE.DAT read";
+  } catch (const dos::RuntimeError& error) {
+    EXPECT_EQ(error.ExitCode(), 100);
+  }
+  EXPECT_TRUE(visited.empty());
+}
+
+struct KeyCase {
+  std::string keys;
+  std::size_t boards_run;
+  bool aborted;
+};
+
+TEST_F(BoardLoopTest, KeysPauseOrAbortBetweenBoards) {
+  const std::vector<KeyCase> cases = {
+      {"", 5, false},
+      {"x", 0, true},
+      {"P", 5, false},        // paused, then input ended: go on
+      {"pq", 5, false},       // any key ends a pause
+      {"PP", 5, false},       // the second P resumes, it is no new pause
+      {std::string("P\0;", 3), 5, false},  // an extended key ends a pause whole
+      {std::string("\0;", 2), 0, true},    // an extended key aborts
+      {"Pqx", 0, true},       // resumed, then aborted before board 1
+  };
+  for (const auto& c : cases) {
+    console::testing::UseModelOnly(c.keys);
+    visited.clear();
+    Run(Operation::Pack);
+    EXPECT_EQ(visited.size(), c.boards_run) << testing::PrintToString(c.keys);
+    EXPECT_EQ(Trimmed(DescriptionCell(17)) == " Exiting Program", c.aborted);
+  }
+}
+
+TEST_F(BoardLoopTest, AKeyDuringABoardStopsAfterIt) {
+  Run(Operation::Pack, 0, [](int board) {
+    if (board == 3) console::testing::UseModelOnly("a");
+  });
+  EXPECT_EQ(visited, (std::vector<std::string>{"EMAIL", "GENERAL", "LONG"}));
+  EXPECT_TRUE(mail::State().AbortRequested);
+}
+
+TEST_F(BoardLoopTest, AnOperationNotBuiltSaysSo) {
+  mail::Settings() = {};
+  mail::Settings().Operation = Operation::Toss;
+  mail::Settings().ShowUsage = false;
+  mail::DrawScreen(mail::Settings());
+  mail::Operations operations;
+  operations.Pack = [this](const records::BoardRecord& board, const records::SystemConfig&) {
+    visited.push_back(board.BaseName);
+  };
+  mail::RunMailer(operations);
+  EXPECT_TRUE(visited.empty());
+  EXPECT_EQ(Trimmed(DescriptionCell(16)), " TOSS is not available in this build");
+  EXPECT_EQ(Trimmed(DescriptionCell(17)), " Exiting Program");
+}
+
+TEST_F(BoardLoopTest, MoreThanTenBoardsScrollTheTable) {
+  std::vector<TestBoard> boards;
+  for (int n = 1; n <= 12; ++n) boards.push_back({"Board " + std::to_string(n), "B" + std::to_string(n), 0});
+  mail_test::WriteBoards(dir, boards);
+  Run(Operation::Pack);
+  EXPECT_EQ(visited.size(), 12u);
+  EXPECT_EQ(Trimmed(DescriptionCell(8)), " Board 4 #4");
+  EXPECT_EQ(Trimmed(DescriptionCell(16)), " Board 12 #12");
+  EXPECT_EQ(Trimmed(DescriptionCell(17)), " 12 of 24 Messages Saved");
+  EXPECT_EQ(RowText(7).substr(0, 2), "\xC3\xC4");
+  EXPECT_EQ(RowText(18).substr(0, 2), "\xC0\xC4");
+}
+
+}  // namespace
