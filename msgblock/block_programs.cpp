@@ -21,6 +21,9 @@ std::string Ask(std::string_view question) {
   console::SetForeground(LightCyan);
   console::Write(question);
   std::string answer = console::ReadLine();
+  // Enter moves the cursor down as the DOS console echoes it; then the
+  // empty line that follows every answer.
+  console::LineEnd();
   console::LineEnd();
   return answer;
 }
