@@ -20,7 +20,8 @@ bool Contains(const std::string& dir, const std::string& path) {
   return path.size() == dir.size() || path[dir.size()] == '/';
 }
 
-void AddParts(std::string_view text, std::vector<std::string>& parts) {
+void AddParts(std::string_view text, DosLocation& location) {
+  std::vector<std::string>& parts = location.parts;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = start;
@@ -28,6 +29,7 @@ void AddParts(std::string_view text, std::vector<std::string>& parts) {
     std::string_view part = text.substr(start, end - start);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();  // DOS stays at the root
+      if (location.known > parts.size()) location.known = parts.size();
     } else if (!part.empty() && part != ".") {
       parts.emplace_back(part);
     }
@@ -91,28 +93,48 @@ DosLocation Locate(std::string_view dos_name) {
   }
   SetDrive(location, drive);
   bool absolute = !rest.empty() && IsSeparator(rest[0]);
-  if (!absolute && drive == current) AddParts(std::string_view(cwd).substr(location.root.size()), location.parts);
-  AddParts(rest, location.parts);
+  if (!absolute && drive == current) {
+    AddParts(std::string_view(cwd).substr(location.root == "/" ? 0 : location.root.size()), location);
+    location.known = location.parts.size();
+  }
+  AddParts(rest, location);
   location.trailing_separator = !rest.empty() && IsSeparator(rest.back());
   return location;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return host::Stat(path, info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Walks the parts below the working directory (or the root) one directory
+// at a time through the listing cache.
 Resolved Resolve(std::string_view dos_name) {
   Resolved resolved;
   DosLocation location = Locate(dos_name);
   resolved.error = location.error;
   if (location.error != DosError::None) return resolved;
   std::string dir = location.root;
-  bool found = true;
   resolved.parent = dir;
-  resolved.parent_exists = true;
-  for (std::size_t i = 0; i < location.parts.size(); ++i) {
+  for (std::size_t i = 0; i < location.known; ++i) {
+    resolved.parent = dir;
+    resolved.leaf = location.parts[i];
+    dir = JoinHost(dir, resolved.leaf);
+  }
+  bool found = IsDirectory(dir);
+  resolved.parent_exists = found;
+  for (std::size_t i = location.known; i < location.parts.size(); ++i) {
     resolved.parent = dir;
     resolved.parent_exists = found;
-    std::optional<std::string> entry;
-    if (found) entry = FindEntry(dir, location.parts[i]);
-    found = entry.has_value();
-    resolved.leaf = found ? *entry : NewCase(location.parts[i]);
+    Lookup lookup;
+    if (found) lookup = FindEntry(dir, location.parts[i]);
+    if (lookup.outcome == Lookup::Outcome::Failed) {
+      resolved.error = lookup.error;
+      return resolved;
+    }
+    if (lookup.outcome == Lookup::Outcome::NoDirectory) resolved.parent_exists = false;
+    found = lookup.outcome == Lookup::Outcome::Found;
+    resolved.leaf = found ? lookup.name : NewCase(location.parts[i]);
     dir = JoinHost(dir, resolved.leaf);
   }
   resolved.host_path = dir;

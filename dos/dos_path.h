@@ -17,6 +17,7 @@ struct DosLocation {
   char drive = 0;
   std::string root;
   std::vector<std::string> parts;
+  std::size_t known = 0;  // leading parts taken from the working directory
   bool trailing_separator = false;
 };
 
@@ -24,7 +25,7 @@ DosLocation Locate(std::string_view dos_name);
 
 // A DOS name found on the host.
 struct Resolved {
-  DosError error = DosError::None;
+  DosError error = DosError::None;  // unmapped drive, unreadable directory
   std::string host_path;
   std::string parent;       // host directory that holds the entry
   std::string leaf;         // host name of the entry (empty for a root)

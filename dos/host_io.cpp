@@ -168,4 +168,6 @@ std::string RealPath(const std::string& path) {
   return result;
 }
 
+mode_t SetUmask(mode_t mask) { return ::umask(mask); }
+
 }  // namespace dos::host

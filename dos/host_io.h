@@ -56,5 +56,7 @@ int LinkStat(const std::string& path, struct stat& info);
 int GetXattr(const std::string& path, const char* name, std::string& value);
 std::string WorkingDirectory();
 std::string RealPath(const std::string& path);
+// Sets the file creation mask; returns the old one (for tests).
+mode_t SetUmask(mode_t mask);
 
 }  // namespace dos::host

@@ -2,6 +2,7 @@
 // modification time on every lookup (one stat per directory, no rescan).
 #include "dos/name_cache.h"
 
+#include <cerrno>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -38,19 +39,22 @@ void TakeStamp(Listing& listing, const struct stat& info) {
   listing.inode = info.st_ino;
 }
 
-// The up-to-date listing of `dir`, or nullptr when it cannot be read.
-Listing* CurrentListing(const std::string& dir) {
+// The up-to-date listing of `dir`, or nullptr with the reason in `lookup`.
+Listing* CurrentListing(const std::string& dir, Lookup& lookup) {
   struct stat info {};
   auto& listings = Listings();
   if (host::Stat(dir, info) != 0 || !S_ISDIR(info.st_mode)) {
     listings.erase(dir);
+    lookup.outcome = Lookup::Outcome::NoDirectory;
     return nullptr;
   }
   auto found = listings.find(dir);
   if (found != listings.end() && SameStamp(found->second, info)) return &found->second;
   std::vector<host::HostEntry> names;
-  if (host::ReadDirectory(dir, names) != 0) {
+  if (int code = host::ReadDirectory(dir, names)) {
     listings.erase(dir);
+    lookup.outcome = Lookup::Outcome::Failed;
+    lookup.error = code == EACCES || code == EPERM ? DosError::None : host::ErrorOf(code);
     return nullptr;
   }
   Listing& listing = listings[dir];
@@ -81,22 +85,29 @@ std::string FoldName(std::string_view name) {
   return folded;
 }
 
-std::optional<std::string> FindEntry(const std::string& dir, std::string_view name) {
-  Listing* listing = CurrentListing(dir);
-  if (listing == nullptr) return std::nullopt;
+Lookup FindEntry(const std::string& dir, std::string_view name) {
+  Lookup lookup;
+  Listing* listing = CurrentListing(dir, lookup);
+  std::string exact(name);
+  if (listing == nullptr) {
+    if (lookup.outcome != Lookup::Outcome::Failed || lookup.error != DosError::None) return lookup;
+    // Listing refused, searching allowed: only the exact spelling can be found.
+    struct stat info {};
+    bool found = host::LinkStat(JoinPath(dir, exact), info) == 0;
+    return Lookup{found ? Lookup::Outcome::Found : Lookup::Outcome::Missing, found ? exact : "", DosError::None};
+  }
   std::string folded = FoldName(name);
   auto first = listing->entries.lower_bound(Entry{folded, std::string()});
   if (first == listing->entries.end() || first->first != folded) {
     // Not listed: the entry may have come within the same timestamp tick as
     // our last look. The name as given is cheap to check on the host.
     struct stat info {};
-    std::string exact(name);
-    if (host::LinkStat(JoinPath(dir, exact), info) != 0) return std::nullopt;
+    if (host::LinkStat(JoinPath(dir, exact), info) != 0) return lookup;
     listing->entries.emplace(folded, exact);
-    return exact;
+    return Lookup{Lookup::Outcome::Found, exact, DosError::None};
   }
-  if (listing->entries.count(Entry{folded, std::string(name)}) != 0) return std::string(name);
-  return first->second;
+  bool exact_listed = listing->entries.count(Entry{folded, exact}) != 0;
+  return Lookup{Lookup::Outcome::Found, exact_listed ? exact : first->second, DosError::None};
 }
 
 void NoteAdded(const std::string& dir, const std::string& name) {

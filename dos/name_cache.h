@@ -5,20 +5,29 @@
 // next lookup read the directory again.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "dos/error.h"
 
 namespace dos::detail {
 
 // The ASCII upper-case form used to compare DOS names.
 std::string FoldName(std::string_view name);
 
-// The host name of the entry `name` in directory `dir`: the entry spelt
-// exactly so when there is one, else, among the entries equal to it but for
-// letter case, the byte-wise smallest. nullopt when none exists or `dir` is
-// not a readable directory.
-std::optional<std::string> FindEntry(const std::string& dir, std::string_view name);
+struct Lookup {
+  enum class Outcome { Found, Missing, NoDirectory, Failed };
+  Outcome outcome = Outcome::Missing;
+  std::string name;                 // the host name when Found
+  DosError error = DosError::None;  // when Failed
+};
+
+// Looks for the entry `name` in directory `dir`: the entry spelt exactly so
+// when there is one, else, among the entries equal to it but for letter
+// case, the byte-wise smallest. NoDirectory when `dir` is not a directory;
+// Failed when the directory cannot be listed (a directory that may be
+// searched but not listed still finds names spelt exactly).
+Lookup FindEntry(const std::string& dir, std::string_view name);
 
 // Records that this layer created `name` in `dir` (or removed it).
 void NoteAdded(const std::string& dir, const std::string& name);

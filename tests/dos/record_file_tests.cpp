@@ -1,0 +1,131 @@
+// Record files: bytes on the disk, positions, errors and DOS's refusals.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dos/file.h"
+#include "dos/filesystem.h"
+#include "dos/host_io.h"
+#include "dos_fixture.h"
+
+namespace dos_test {
+namespace {
+
+using dos::DosError;
+
+class RecordFileTest : public DosTest {};
+
+int CaughtNumber(const std::function<void()>& action, std::string* line = nullptr) {
+  try {
+    action();
+  } catch (const dos::RuntimeError& error) {
+    if (line != nullptr) *line = dos::RuntimeErrorLine(error);
+    return error.ExitCode();
+  }
+  return 0;
+}
+
+TEST_F(RecordFileTest, WritesRecordsAtPositionsAndReadsThemBack) {
+  dos::RecordFile file;
+  file.Create("DATA.DAT", 3);
+  auto first = ToBytes("ABCDEF");
+  file.Write(first);
+  file.Seek(1);
+  auto patch = ToBytes("xyz");
+  file.Write(patch);
+  EXPECT_EQ(file.Position(), 2);
+  EXPECT_EQ(file.Size(), 2);
+  file.Seek(4);  // beyond the end: the gap reads as zeros
+  file.Write(ToBytes("123"));
+  file.Close();
+  EXPECT_EQ(Bytes("data.dat"), std::string("ABCxyz\0\0\0\0\0\0" "123", 15));
+
+  ASSERT_EQ(file.TryOpen("data.DAT", 3, dos::Access::Read), DosError::None);
+  EXPECT_EQ(file.Size(), 5);
+  std::vector<std::uint8_t> record(3);
+  file.Seek(1);
+  file.Read(record);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "xyz");
+  std::vector<std::uint8_t> many(9 * 3);
+  file.Seek(3);
+  EXPECT_EQ(file.ReadSome(many), 2u);
+  EXPECT_EQ(std::string(many.begin(), many.begin() + 6), std::string("\0\0\0" "123", 6));
+}
+
+TEST_F(RecordFileTest, ReadingPastTheEndIsError100WithTheDosName) {
+  Put("SHORT.DAT", "12345");  // one whole record of 4 and a part
+  dos::RecordFile file;
+  file.Open("short.dat", 4, dos::Access::Read);
+  EXPECT_EQ(file.Size(), 1);
+  EXPECT_EQ(file.SizeBytes(), 5);
+  std::vector<std::uint8_t> record(4);
+  file.Read(record);
+  std::string line;
+  EXPECT_EQ(CaughtNumber([&] { file.Read(record); }, &line), 100);
+  EXPECT_EQ(line, "Runtime error 100: disk read error, reading short.dat");
+}
+
+TEST_F(RecordFileTest, OpenFailuresGiveTheDosErrorNumbers) {
+  Put("dir/EXISTS.DAT", "x");
+  fs::create_directories(root_ / "sub.dat");
+  const struct {
+    const char* dos_name;
+    DosError error;
+  } cases[] = {
+      {"MISSING.DAT", DosError::FileNotFound},
+      {"NODIR\\MISSING.DAT", DosError::PathNotFound},
+      {"DIR\\EXISTS.DAT\\X.DAT", DosError::PathNotFound},
+      {"SUB.DAT", DosError::AccessDenied},
+  };
+  for (const auto& [dos_name, error] : cases) {
+    dos::RecordFile file;
+    EXPECT_EQ(file.TryOpen(dos_name, 1), error) << dos_name;
+    EXPECT_FALSE(file.IsOpen());
+  }
+  dos::RecordFile file;
+  EXPECT_EQ(file.TryCreate("NODIR\\NEW.DAT", 1), DosError::PathNotFound);
+  EXPECT_EQ(file.TryCreate("SUB.DAT", 1), DosError::AccessDenied);
+  std::string line;
+  EXPECT_EQ(CaughtNumber([&] { file.Open("C:\\NOWHERE.DAT", 1); }), 3);
+  EXPECT_EQ(CaughtNumber([&] { file.Open("MISSING.DAT", 1); }, &line), 2);
+  EXPECT_EQ(line, "Runtime error 002: file not found, opening MISSING.DAT");
+}
+
+TEST_F(RecordFileTest, ReadOnlyFilesAreRefusedForWritingEvenAsRoot) {
+  Put("LOCKED.DAT", "keep");
+  fs::permissions(root_ / "LOCKED.DAT", fs::perms::owner_read | fs::perms::group_read);
+  dos::RecordFile file;
+  EXPECT_EQ(file.TryOpen("LOCKED.DAT", 1, dos::Access::ReadWrite), DosError::AccessDenied);
+  EXPECT_EQ(file.TryCreate("locked.dat", 1), DosError::AccessDenied);
+  EXPECT_EQ(dos::TryDelete("LOCKED.DAT"), DosError::AccessDenied);
+  EXPECT_EQ(file.TryOpen("LOCKED.DAT", 1, dos::Access::Read), DosError::None);
+  EXPECT_EQ(CaughtNumber([&] { file.Write(ToBytes("x")); }), 5);
+  file.Close();
+  EXPECT_EQ(Bytes("LOCKED.DAT"), "keep");
+}
+
+TEST_F(RecordFileTest, CreateTruncatesAndNewFilesAreWritableWhateverTheUmask) {
+  Put("OLD.DAT", "old contents");
+  dos::RecordFile file;
+  file.Create("OLD.DAT", 1);
+  file.Close();
+  EXPECT_EQ(Bytes("OLD.DAT"), "");
+  mode_t old_mask = dos::host::SetUmask(0277);
+  DosError created = file.TryCreate("FRESH.DAT", 1);
+  dos::host::SetUmask(old_mask);
+  ASSERT_EQ(created, DosError::None);
+  file.Close();
+  EXPECT_NE(fs::status(root_ / "fresh.dat").permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(dos::GetAttributes("FRESH.DAT").value_or(0xFF) & dos::attr::ReadOnly, 0);
+}
+
+TEST_F(RecordFileTest, ClosedFilesAreError103) {
+  dos::RecordFile file;
+  std::vector<std::uint8_t> record(1);
+  EXPECT_EQ(CaughtNumber([&] { file.Read(record); }), 103);
+  EXPECT_EQ(CaughtNumber([&] { file.Write(record); }), 103);
+  EXPECT_EQ(CaughtNumber([&] { file.Seek(0); }), 103);
+}
+
+}  // namespace
+}  // namespace dos_test
