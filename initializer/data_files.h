@@ -1,0 +1,38 @@
+// The seventeen builders of the initializer, in selector order: each names
+// its building text and produces the files it writes with their records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace initializer {
+
+// What the defaults depend on, gathered when a builder starts.
+struct BuildInputs {
+  std::string WorkingDirectory;  // DOS form, such as "C:\BBS"
+  std::string Date;              // MM/DD/YY
+  std::string Time;              // HH:MM:SS
+  std::string SysOpPassword;
+};
+
+// One file to write: its DOS name in the working directory, its record
+// size and all its records one after another.
+struct OutputFile {
+  std::string Name;
+  std::size_t RecordSize = 0;
+  std::vector<std::uint8_t> Records;
+};
+
+struct DataFileBuilder {
+  std::string_view BuildingText;
+  std::vector<OutputFile> (*Build)(const BuildInputs& inputs);
+};
+
+// The builders of selectors 1..17, in this order.
+std::span<const DataFileBuilder> DataFileBuilders();
+
+}  // namespace initializer
