@@ -90,6 +90,10 @@ void SleepMilliseconds(int milliseconds) {
 
 void InstallSignalHandlers() {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+    struct sigaction previous{};
+    sigaction(signal_number, nullptr, &previous);
+    // A signal the caller ignores (nohup, a background job) stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
     struct sigaction action{};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
