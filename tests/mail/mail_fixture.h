@@ -176,3 +176,14 @@ inline void WriteBoards(const TempDir& dir, const std::vector<TestBoard>& boards
 }
 
 }  // namespace mail_test
+
+namespace mail_test {
+
+// A count as the count cell shows it from column 72: the digits, then the
+// blanks of a freshly drawn cell.
+inline std::string PadTally(std::int64_t count) {
+  std::string text = std::to_string(count);
+  return text + std::string(text.size() < 6 ? 6 - text.size() : 0, ' ');
+}
+
+}  // namespace mail_test
