@@ -58,7 +58,8 @@ bool Exists(std::string_view dos_name);
 // Find first / find next over a DOS wildcard pattern ('*', '?', any letter
 // case): every matching entry, in the order the host returns them. Entries
 // whose attributes hold bits outside `attributes` (Directory, say) are left
-// out, as DOS does. An unmatched pattern or a missing directory gives none.
+// out, as DOS does. An unmatched pattern or a missing directory gives none;
+// a directory that cannot be read is run-time error 100.
 std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes = attr::AnyFile);
 
 // The full DOS form of a name: "C:\BBS\NET\*.MSG" inside a mapped drive,

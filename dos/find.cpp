@@ -34,9 +34,14 @@ std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes)
   auto [dir_part, name_pattern] = SplitPattern(pattern);
   if (name_pattern.empty()) return found;
   detail::Resolved dir = detail::Resolve(dir_part);
-  if (dir.error != DosError::None || !dir.exists) return found;
+  if (dir.error == DosError::PathNotFound || !dir.exists) return found;
+  if (dir.error != DosError::None) Fail(dir.error, "searching", pattern);
   std::vector<host::HostEntry> names;
-  if (host::ReadDirectory(dir.host_path, names) != 0) return found;
+  // A directory that is there but cannot be read is a failure, not an
+  // empty directory: the caller would otherwise act on a false listing.
+  if (int code = host::ReadDirectory(dir.host_path, names)) {
+    Fail(host::ErrorOf(code, host::Direction::Read), "searching", pattern, dir.host_path);
+  }
   for (auto& entry : names) {
     if (!detail::MatchesPattern(name_pattern, entry.name)) continue;
     std::string path = detail::JoinHost(dir.host_path, entry.name);

@@ -120,6 +120,11 @@ int SyncDirectory(const std::string& path) {
 int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries) {
   entries.clear();
   if (int injected = Injected()) return injected;
+  return ListDirectory(path, entries);
+}
+
+int ListDirectory(const std::string& path, std::vector<HostEntry>& entries) {
+  entries.clear();
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return errno;
   errno = 0;

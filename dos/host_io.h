@@ -46,11 +46,15 @@ int Unlink(const std::string& path);
 int Rename(const std::string& from, const std::string& to);
 int Chmod(const std::string& path, mode_t mode);
 int SyncDirectory(const std::string& path);
+// A directory search the caller asked for (find first/next).
 int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries);
 int SetXattr(const std::string& path, const char* name, const std::string& value);
 int RemoveXattr(const std::string& path, const char* name);
 
-// Metadata queries: not counted, never failed by the seam.
+// Metadata queries: not counted, never failed by the seam. The listing
+// cache reads directories through ListDirectory, so that the operations a
+// test sweeps do not depend on what happens to be cached.
+int ListDirectory(const std::string& path, std::vector<HostEntry>& entries);
 int Stat(const std::string& path, struct stat& info);
 int LinkStat(const std::string& path, struct stat& info);
 int GetXattr(const std::string& path, const char* name, std::string& value);

@@ -51,7 +51,7 @@ Listing* CurrentListing(const std::string& dir, Lookup& lookup) {
   auto found = listings.find(dir);
   if (found != listings.end() && SameStamp(found->second, info)) return &found->second;
   std::vector<host::HostEntry> names;
-  if (int code = host::ReadDirectory(dir, names)) {
+  if (int code = host::ListDirectory(dir, names)) {
     listings.erase(dir);
     lookup.outcome = Lookup::Outcome::Failed;
     lookup.error = code == EACCES || code == EPERM ? DosError::None : host::ErrorOf(code);

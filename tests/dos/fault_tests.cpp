@@ -15,7 +15,6 @@ class FaultTest : public DosTest {};
 
 // Creates a file, writes two records, closes it: the operation under sweep.
 DosError WriteSmallFile() {
-  dos::detail::ForgetListings();  // the same operations every time
   dos::RecordFile file;
   if (DosError error = file.TryCreate("OUT.DAT", 2); error != DosError::None) return error;
   try {
@@ -45,8 +44,12 @@ TEST_F(FaultTest, EveryOperationOfACreateAndWriteCanBeFailed) {
 TEST_F(FaultTest, TheInjectedErrorIsWhatTheCallerSees) {
   Put("IN.DAT", "data");
   dos::testing::FailOperation(1, DosError::TooManyOpenFiles);
-  EXPECT_FALSE(dos::Exists("IN.DAT"));  // the directory listing failed
-  ASSERT_TRUE(dos::Exists("IN.DAT"));   // listed now: opens come first below
+  try {
+    (void)dos::FindAll("*.DAT");
+    FAIL() << "a failed directory search gave a listing";
+  } catch (const dos::RuntimeError& error) {
+    EXPECT_EQ(error.ExitCode(), 4);
+  }
   const struct {
     DosError injected;
   } cases[] = {{DosError::AccessDenied}, {DosError::TooManyOpenFiles}, {DosError::DiskReadError}};
