@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.SoftWrap141 = (data[0] & 1) != 0;
   settings.WrapWidth = static_cast<std::uint8_t>(20 + (data[0] >> 1) % 181);
   settings.TearColor = 9;
-  settings.OriginColor = 14;
+  settings.OriginColor = 5;
   std::span<const std::uint8_t> rest(data + 1, size - 1);
   if (rest.size() >= mail::StoredMessageHeader::Size) {
     CheckHeader(rest.first(mail::StoredMessageHeader::Size));

@@ -16,6 +16,8 @@ constexpr std::uint8_t CtrlZ = 0x1A;
 constexpr std::uint8_t SoftReturn = 141;
 constexpr std::string_view SeenBy = "SEEN-BY";
 constexpr std::string_view UserNoteKeyword = "USERNOTE:";
+constexpr std::uint8_t MaxControlColor = 9;
+constexpr std::uint8_t NoColor = 0xFF;
 
 // One pass over the text; the state of the pending line between bytes.
 class Converter {
@@ -123,12 +125,16 @@ TossText ConvertTossText(std::span<const std::uint8_t> text, const TossTextSetti
 std::string ColorTearOrigin(std::string_view line, std::uint8_t tear_color,
                             std::uint8_t origin_color) {
   const std::string upper = UpperCase(line);
-  std::string colored;
+  std::uint8_t color = NoColor;
   if (upper == "---" || upper.starts_with("--- ")) {
-    colored = {'\x03', static_cast<char>(tear_color)};
+    color = tear_color;
   } else if (upper.starts_with(" * ORIGIN:")) {
-    colored = {'\x03', static_cast<char>(origin_color)};
+    color = origin_color;
   }
+  // Only the BBS's own control codes (Ctrl-C and 0..9) go in: SCAN removes
+  // exactly those again, so no other control byte can leak to the network.
+  if (color > MaxControlColor) return std::string(line);
+  std::string colored = {'\x03', static_cast<char>(color)};
   colored.append(line);
   return colored;
 }

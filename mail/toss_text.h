@@ -33,7 +33,8 @@ TossText ConvertTossText(std::span<const std::uint8_t> text, const TossTextSetti
 
 // Puts Ctrl-C and the tear colour in front of a tear line ("---" or "--- ..."),
 // Ctrl-C and the origin colour in front of an origin line (" * Origin:...",
-// any case); returns other lines unchanged.
+// any case); returns other lines unchanged, and tear and origin lines too
+// when their colour is not one of the BBS's control codes 0..9.
 std::string ColorTearOrigin(std::string_view line, std::uint8_t tear_color,
                             std::uint8_t origin_color);
 

@@ -10,9 +10,9 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr std::uint8_t Tear = 9;
-constexpr std::uint8_t Origin = 14;
+constexpr std::uint8_t Origin = 5;
 const std::string TearCode = "\x03\x09";
-const std::string OriginCode = "\x03\x0E";
+const std::string OriginCode = "\x03\x05";
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -126,6 +126,11 @@ TEST(TossText, ColorTearOriginLeavesOtherLines) {
   for (const auto& [line, colored] : cases) {
     EXPECT_EQ(mail::ColorTearOrigin(line, Tear, Origin), colored) << line;
   }
+  // Colours 0..9 are the BBS's control codes; others would survive SCAN's
+  // colour-code removal, so such lines stay as they are.
+  EXPECT_EQ(mail::ColorTearOrigin("---", 0, 0), std::string("\x03\x00---", 5));
+  EXPECT_EQ(mail::ColorTearOrigin("---", 10, 5), "---");
+  EXPECT_EQ(mail::ColorTearOrigin(" * Origin: x", 9, 14), " * Origin: x");
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "mail/scan.h"
+
+#include <gtest/gtest.h>
+
+#include "exchange_fixture.h"
+#include "mail/message_base.h"
+
+namespace {
+
+using exchange_test::Append;
+using exchange_test::Bytes;
+using exchange_test::HeaderBytes;
+using exchange_test::ToBytes;
+using exchange_test::Tree;
+
+struct Message {
+  std::uint16_t flags = 0;
+  std::vector<std::string> lines;
+  std::string note = {};
+  int text_length = -1;  // -1: the size of all its lines
+};
+
+// An index record with a distinct value in every field that SCAN copies;
+// its Attribute (0x1234) must not go out.
+Bytes RecordBytes(std::uint32_t offset, std::uint32_t length, const Message& m) {
+  Bytes b = mail_test::IndexRecordBytes(offset, length, m.flags, "Subject");
+  mail_test::Put16(b, 10, 0x1234);
+  mail_test::Put16(b, 12, 7);    // Cost
+  mail_test::Put16(b, 15, 11);   // ReplyTo
+  mail_test::Put16(b, 17, 12);   // NextReply
+  mail_test::Put16(b, 19, 3);    // TimesRead
+  const Bytes stamp = {0x01, 0x86, 0x65, 0x70, 0xE4, 0x80};  // 5 Mar 1995 14:07:09
+  std::copy(stamp.begin(), stamp.end(), b.begin() + 27);
+  mail_test::Put16(b, 33, 2);    // OrigZone
+  mail_test::Put16(b, 35, 200);  // OrigNet
+  mail_test::Put16(b, 37, 1);    // OrigNode
+  mail_test::Put16(b, 39, 0);    // OrigPoint
+  mail_test::PutText(b, 72, m.note);
+  mail_test::Put16(b, 98, 1);    // DestZone
+  mail_test::Put16(b, 100, 100); // DestNet
+  mail_test::Put16(b, 102, 5);   // DestNode
+  mail_test::Put16(b, 104, 3);   // DestPoint
+  mail_test::PutText(b, 106, "All");
+  return b;
+}
+
+// The header SCAN writes for a record of RecordBytes.
+Bytes ExpectedHeader() {
+  return HeaderBytes("Sysop", "All", "Subject", "05 Mar 95  14:07:09",
+                     {3, 5, 1, 7, 200, 100, 1, 2, 3, 0, 11, 0x0100, 12});
+}
+
+// Writes GENERAL.IDX and GENERAL.MTX; returns the index bytes.
+Bytes WriteBase(const Tree& tree, const std::vector<Message>& messages) {
+  Bytes index, text;
+  for (const Message& m : messages) {
+    const std::size_t offset = text.size();
+    for (const auto& line : m.lines) Append(text, mail_test::LineBytes(line));
+    const auto length = m.text_length >= 0 ? static_cast<std::size_t>(m.text_length) : text.size() - offset;
+    Append(index, RecordBytes(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), m));
+  }
+  mail_test::WriteBytes(tree.Msgs("GENERAL.IDX"), index);
+  mail_test::WriteBytes(tree.Msgs("GENERAL.MTX"), text);
+  return index;
+}
+
+Bytes Stored(const std::string& note_line, const std::string& text) {
+  Bytes b = ExpectedHeader();
+  Append(b, ToBytes(note_line + text));
+  return b;
+}
+
+TEST(ScanBoard, FiveMessageBoard) {
+  Tree tree;
+  tree.board.SendUserNote = 1;
+  const Bytes before = WriteBase(tree, {
+      {0, {"Hello \x03\x04World", "^7caret", "", "|01bar \x8d"}, "nb"},
+      {mail::flag::Deleted, {"deleted"}},
+      {mail::flag::Held, {"held"}},
+      {mail::flag::Sent, {"sent"}},
+      {mail::flag::Permanent, {"fifth"}},
+  });
+  mail::ScanBoard(tree.board, tree.config);
+
+  EXPECT_EQ(tree.NetFiles(), (std::vector<std::string>{"2.msg", "3.msg"}));
+  EXPECT_EQ(tree.Read("NET", "2.msg"),
+            Stored("\x01USERNOTE:nb\r", "Hello World\rcaret\r\r|01bar \x8d\r"));
+  EXPECT_EQ(tree.Read("NET", "3.msg"), Stored("", "fifth\r"));
+  EXPECT_EQ(tree.Mark(), 3);
+  Bytes after = before;
+  after[8] = 0x08;              // record 0: Sent
+  after[4 * 248 + 8] = 0x0C;    // record 4: Permanent and Sent
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX"), after);
+  EXPECT_EQ(mail::State().TotalCount, 5);
+  EXPECT_EQ(mail::State().DoneCount, 2);
+  EXPECT_EQ(mail::State().BoardTally, 2);
+  EXPECT_TRUE(exchange_test::ScreenShows("Scanning 5 Messages"));
+
+  // A second scan finds nothing left to send.
+  mail::ScanBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.NetFiles().size(), 2u);
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX"), after);
+  EXPECT_EQ(mail::State().TotalCount, 10);
+  EXPECT_EQ(mail::State().DoneCount, 2);
+  EXPECT_EQ(mail::State().BoardTally, 0);
+}
+
+TEST(ScanBoard, UserNotesAndTextExtent) {
+  const struct {
+    const char* what;
+    std::uint8_t send_note;
+    Message message;
+    std::string file_text;
+  } cases[] = {
+      {"note sent", 1, {0, {"a"}, "n"}, "\x01USERNOTE:n\ra\r"},
+      {"empty note: no kludge line", 1, {0, {"a"}, ""}, "a\r"},
+      {"board sends no notes", 0, {0, {"a"}, "n"}, "a\r"},
+      {"text length 0", 1, {0, {"a", "b"}, "", 0}, ""},
+      {"text length of the first line only", 0, {0, {"a", "b"}, "", 3}, "a\r"},
+      {"an empty line", 0, {0, {""}}, "\r"},
+  };
+  for (const auto& [what, send_note, message, file_text] : cases) {
+    Tree tree;
+    tree.board.SendUserNote = send_note;
+    WriteBase(tree, {message});
+    mail::ScanBoard(tree.board, tree.config);
+    EXPECT_EQ(tree.Read("NET", "2.msg"), Stored("", file_text)) << what;
+  }
+}
+
+TEST(ScanBoard, NumbersFollowTheFilesInTheDirectory) {
+  Tree tree;
+  for (int n = 2; n <= 9; ++n) mail_test::WriteBytes(tree.Net(std::to_string(n) + ".MSG"), Bytes(190, 0));
+  WriteBase(tree, {{0, {"new"}}});
+  mail::ScanBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.Read("NET", "10.msg"), Stored("", "new\r"));
+  EXPECT_EQ(tree.Mark(), 10);
+}
+
+TEST(ScanBoard, EmptyBaseStillSetsTheMark) {
+  Tree tree;
+  mail_test::WriteBytes(tree.Net("7.MSG"), Bytes(190, 0));
+  mail::ScanBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.Mark(), 7);
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX"), Bytes{});
+  EXPECT_NE(tree.Find("MSGS", "GENERAL.MTX"), "");
+  EXPECT_TRUE(exchange_test::ScreenShows("Scanning 0 Messages"));
+  EXPECT_EQ(mail::State().TotalCount, 0);
+}
+
+TEST(ScanBoard, TextBeyondTheEndOfTheTextFileStops) {
+  Tree tree;
+  WriteBase(tree, {{0, {"a"}, "", 40}});
+  EXPECT_THROW(mail::ScanBoard(tree.board, tree.config), dos::RuntimeError);
+  // The message was not marked as sent.
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX")[8], 0);
+}
+
+}  // namespace
