@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# tlx2qui as a sysop runs it: in a real terminal (tmux) with keys typed one
+# by one, and driven by a script through standard input; --help and
+# --version touch no file.
+set -u
+build=$(cd "$1" && pwd)
+tlx2qui=$build/converter/tlx2qui
+[[ -x $tlx2qui ]] || { echo "FAIL: $tlx2qui not built"; exit 1; }
+
+work=$(mktemp -d)
+socket=qui_tlx2qui_$$_$RANDOM
+failures=0
+cleanup() { command -v tmux >/dev/null && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# fresh NAME: a new directory with a TELIX.CNF; prints its path.
+fresh() {
+  local dir=$work/$1
+  mkdir -p "$dir"
+  printf 'PORT=2\r\nbaud=9600\r\nCTSRTS=ON\r\nMINIT="ATZ"\r\n' > "$dir/TELIX.CNF"
+  echo "$dir"
+}
+
+# The record those lines give: speed 9600 (80 25), COM2, init "ATZ".
+record_ok() {
+  [[ -f $1 && $(stat -c %s "$1") == 568 ]] || return 1
+  [[ $(od -A n -t x1 -N 7 "$1" | tr -d ' ') == 8025020341545a ]] || return 1
+  [[ $(od -A n -t x1 -j 503 -N 1 "$1" | tr -d ' ') == 01 ]]
+}
+
+# --- standard input, as a batch file would drive it
+dir=$(fresh stdin_single)
+out=$(cd "$dir" && printf 'qN' | "$tlx2qui"); rc=$?
+[[ $rc == 0 ]] || fail "stdin N: exit $rc"
+grep -qx 'Is your system Multi-Node? \[Y/N\]: N *' <<<"$out" || fail "stdin N: answer not echoed: $out"
+grep -q '^Done!' <<<"$out" || fail "stdin N: no Done!"
+record_ok "$dir/modem.dat" || fail "stdin N: modem.dat wrong"
+[[ ! -e $dir/TELIX.CNF && ! -e $dir/tmpmodem.dat ]] || fail "stdin N: TELIX.CNF or work file left"
+
+dir=$(fresh stdin_node)
+out=$(cd "$dir" && printf 'y0x7' | "$tlx2qui"); rc=$?
+[[ $rc == 0 ]] || fail "stdin Y7: exit $rc"
+grep -qx 'Please Enter the Node Number \[1..9\]: 7 *' <<<"$out" || fail "stdin Y7: node not echoed"
+record_ok "$dir/modem7.dat" || fail "stdin Y7: modem7.dat wrong"
+
+dir=$(fresh stdin_declined)
+printf 'keep' > "$dir/MODEM.DAT"
+out=$(cd "$dir" && printf 'NN' | "$tlx2qui"); rc=$?
+[[ $rc == 0 ]] || fail "stdin declined: exit $rc"
+grep -q 'WARNING: MODEM.DAT ALREADY EXISTS!  Overwrite?  \[Y/N\]: N' <<<"$out" || fail "stdin declined: no warning"
+[[ $(cat "$dir/MODEM.DAT") == keep && -e $dir/TELIX.CNF && ! -e $dir/tmpmodem.dat ]] ||
+  fail "stdin declined: files changed"
+
+dir=$(fresh stdin_overwrite)
+printf 'keep' > "$dir/MODEM.DAT"
+(cd "$dir" && printf 'NY' | "$tlx2qui" >/dev/null) || fail "stdin overwrite: exit $?"
+record_ok "$dir/MODEM.DAT" || fail "stdin overwrite: MODEM.DAT not replaced"
+[[ $(ls "$dir") == MODEM.DAT ]] || fail "stdin overwrite: left $(ls "$dir")"
+
+dir=$(fresh stdin_short)
+out=$(cd "$dir" && printf 'Y' | "$tlx2qui"); rc=$?
+[[ $rc == 1 ]] || fail "too few answers: exit $rc, expected 1"
+grep -q 'Input ended before the question was answered -- nothing changed.' <<<"$out" || fail "too few answers: no line"
+[[ $(ls "$dir") == TELIX.CNF ]] || fail "too few answers: left $(ls "$dir")"
+
+dir=$(fresh stdin_missing)
+rm "$dir/TELIX.CNF"
+out=$(cd "$dir" && "$tlx2qui" </dev/null); rc=$?
+[[ $rc == 0 ]] || fail "no TELIX.CNF: exit $rc"
+grep -q '^Could not find file TELIX.CNF -- Exiting.' <<<"$out" || fail "no TELIX.CNF: no message"
+
+# --- --help and --version run nothing
+dir=$(fresh options)
+for option in --help --version; do
+  out=$(cd "$dir" && "$tlx2qui" "$option" </dev/null); rc=$?
+  [[ $rc == 0 ]] || fail "$option: exit $rc"
+  [[ $(ls "$dir") == TELIX.CNF ]] || fail "$option touched files"
+done
+[[ $(cd "$dir" && "$tlx2qui" --version) == "tlx2qui 0.95" ]] || fail "--version line"
+(cd "$dir" && "$tlx2qui" --help) | grep -q 'QUI_NEWCASE' || fail "--help lacks the settings"
+
+# --- a real terminal, keys typed one by one
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: terminal runs skipped"
+  [[ $failures == 0 ]] && exit 0 || exit 1
+fi
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+screen() { tm capture-pane -p -t "$1"; }
+wait_for_text() {  # NAME TEXT
+  for _ in $(seq 100); do screen "$1" | grep -qF -- "$2" && return 0; sleep 0.1; done
+  return 1
+}
+# line NAME PREFIX: the screen line that starts with PREFIX, trailing blanks cut.
+line() { screen "$1" | grep -F -- "$2" | tail -1 | sed 's/ *$//'; }
+type_keys() {  # NAME KEY...
+  local name=$1 key
+  shift
+  for key in "$@"; do tm send-keys -t "$name" -l "$key"; sleep 0.2; done
+}
+
+dir=$(fresh tmux_node)
+printf 'old' > "$dir/MODEM3.DAT"
+tm new-session -d -s node -x 80 -y 25 -c "$dir" "$tlx2qui; echo \$? > $work/node.rc; sleep 60"
+wait_for_text node 'Multi-Node? [Y/N]:' || fail "tmux: no first question"
+type_keys node x 7 q
+[[ $(line node 'Multi-Node?') == 'Is your system Multi-Node? [Y/N]:' ]] || fail "tmux: ignored keys echoed: $(line node 'Multi-Node?')"
+type_keys node y
+wait_for_text node 'Node Number [1..9]:' || fail "tmux: no node question"
+[[ $(line node 'Multi-Node?') == 'Is your system Multi-Node? [Y/N]: Y' ]] || fail "tmux: y not echoed as Y"
+type_keys node 0 a
+[[ $(line node 'Node Number') == 'Please Enter the Node Number [1..9]:' ]] || fail "tmux: ignored node keys echoed"
+type_keys node 3
+wait_for_text node 'ALREADY EXISTS!' || fail "tmux: no overwrite warning"
+type_keys node z y
+for _ in $(seq 50); do [[ -s $work/node.rc ]] && break; sleep 0.1; done
+[[ $(cat "$work/node.rc" 2>/dev/null) == 0 ]] || fail "tmux: exit code $(cat "$work/node.rc" 2>/dev/null)"
+[[ $(line node 'Overwrite?') == 'WARNING: MODEM3.DAT ALREADY EXISTS!  Overwrite?  [Y/N]: Y' ]] ||
+  fail "tmux: overwrite answer: $(line node 'Overwrite?')"
+screen node | grep -qx 'Done! *' || fail "tmux: no Done!"
+record_ok "$dir/MODEM3.DAT" || fail "tmux: MODEM3.DAT not the new record"
+[[ $(ls "$dir") == MODEM3.DAT ]] || fail "tmux: left $(ls "$dir")"
+
+if [[ $failures != 0 ]]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "tlx2qui end-to-end: all passed"
