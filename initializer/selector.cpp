@@ -5,7 +5,8 @@
 namespace initializer {
 
 std::optional<long> LeadingNumber(std::string_view argument) {
-  std::size_t at = 0;
+  std::size_t at = argument.find_first_not_of(' ');  // leading blanks are skipped
+  if (at == std::string_view::npos) return std::nullopt;
   bool negative = false;
   if (at < argument.size() && (argument[at] == '+' || argument[at] == '-')) {
     negative = argument[at] == '-';

@@ -10,7 +10,7 @@ namespace initializer {
 constexpr int AllFiles = 0;
 constexpr int LastSelector = 17;
 
-// The number formed by the argument's leading characters: an optional sign
+// The number formed by the argument's leading characters: blanks, an optional sign
 // and the digits that follow ("7" and "7x" give 7, "-1" gives -1). Nullopt
 // when no digit leads ("x", "/?", "-"). A very long number stops growing
 // instead of overflowing; it is out of the selector range either way.
