@@ -7,5 +7,6 @@ set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build/bench}
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" --target dos_lookup_bench -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$build_dir" --target dos_lookup_bench -j8 >"$build_dir/dos_lookup_build.log" 2>&1 ||
+  { echo "build failed, see $build_dir/dos_lookup_build.log" >&2; exit 1; }
 exec "$build_dir/bench/dos_lookup_bench"

@@ -121,7 +121,8 @@ Resolved Resolve(std::string_view dos_name) {
     resolved.leaf = location.parts[i];
     dir = JoinHost(dir, resolved.leaf);
   }
-  bool found = IsDirectory(dir);
+  // Below the known part the first lookup checks the directory anyway.
+  bool found = location.known < location.parts.size() || IsDirectory(dir);
   resolved.parent_exists = found;
   for (std::size_t i = location.known; i < location.parts.size(); ++i) {
     resolved.parent = dir;
