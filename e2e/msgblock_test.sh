@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# q-extmsg and q-inmsg as a sysop uses them: a block taken out, edited and
+# put back, driven through standard input and typed in a real terminal
+# (tmux); the ways out that change nothing; --help and --version.
+set -u
+build=$(cd "$1" && pwd)
+extmsg=$build/msgblock/q-extmsg
+inmsg=$build/msgblock/q-inmsg
+[[ -x $extmsg && -x $inmsg ]] || { echo "FAIL: q-extmsg or q-inmsg not built"; exit 1; }
+
+work=$(mktemp -d)
+socket=qui_msgblock_$$_$RANDOM
+failures=0
+cleanup() { command -v tmux >/dev/null && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+messages=$'LOGON {\r\nWelcome to the board!\r\n}\r\nLOGOFF {\r\nGood bye,\r\ncome back soon.\r\n}\r\nNEWUSER {Hi}\r\n'
+edited=$'LOGON {\r\nWelcome to the board!\r\n}\r\nLOGOFF {\r\nSee you!\r\n}\r\nNEWUSER {Hi}\r\n'
+fresh() {  # NAME: a directory holding QUILLATE.MSG; prints its path
+  mkdir -p "$work/$1"
+  printf '%s' "$messages" > "$work/$1/QUILLATE.MSG"
+  echo "$work/$1"
+}
+
+# --- through standard input: extract, edit, import
+dir=$(fresh stdin)
+out=$(cd "$dir" && printf '\nLOGOFF\n' | "$extmsg"); rc=$?
+[[ $rc == 0 ]] || fail "extract: exit $rc"
+grep -q 'Main Quillarine External Block Message File Extract Routines.' <<<"$out" || fail "extract: no banner"
+grep -q 'Enter Message Name To Extract To MSGDUMP.MSG: LOGOFF' <<<"$out" || fail "extract: name not echoed"
+[[ $(cat "$dir/msgdump.msg") == $'\r\nGood bye,\r\ncome back soon.\r' ]] || fail "extract: dump $(od -c "$dir/msgdump.msg")"
+printf '\r\nSee you!\r\n' > "$dir/msgdump.msg"
+out=$(cd "$dir" && printf 'LOGOFF\n\n' | "$inmsg"); rc=$?
+[[ $rc == 0 ]] || fail "import: exit $rc"
+grep -q 'Main Quillarine External Block Message File Import Routines.' <<<"$out" || fail "import: no banner"
+[[ $(cat "$dir/QUILLATE.MSG"; echo .) == "$edited." ]] || fail "import: file $(od -c "$dir/QUILLATE.MSG")"
+[[ $(ls "$dir" | tr '\n' ' ') == "QUILLATE.MSG msgdump.msg " ]] || fail "import: left $(ls "$dir")"
+
+# --- import into a message file in another directory, by path
+dir=$(fresh elsewhere)
+mkdir "$dir/run"
+printf '\r\nSee you!\r\n' > "$dir/run/MSGDUMP.MSG"
+(cd "$dir/run" && printf 'LOGOFF\n%s\n' "$dir/QUILLATE.MSG" | "$inmsg" >/dev/null) || fail "import elsewhere: exit $?"
+[[ $(cat "$dir/QUILLATE.MSG"; echo .) == "$edited." ]] || fail "import elsewhere: file not replaced"
+[[ ! -e $dir/run/quitemp.\$\$\$ && ! -e $dir/quitemp.\$\$\$ ]] || fail "import elsewhere: work file left"
+
+# --- ways out that change nothing
+dir=$(fresh unchanged)
+printf 'edited\r\n' > "$dir/MSGDUMP.MSG"
+check_unchanged() {  # WHAT
+  [[ $(cat "$dir/QUILLATE.MSG"; echo .) == "$messages." ]] || fail "$1: message file changed"
+  [[ $(cat "$dir/MSGDUMP.MSG") == $'edited\r' ]] || fail "$1: MSGDUMP.MSG changed"
+  [[ $(ls "$dir" | wc -l) == 2 ]] || fail "$1: left $(ls "$dir")"
+}
+run() {  # EXPECTED_RC PROGRAM KEYS WHAT TEXT
+  local out rc
+  out=$(cd "$dir" && printf "$3" | "$2"); rc=$?
+  [[ $rc == "$1" ]] || fail "$4: exit $rc, expected $1"
+  grep -qF -- "$5" <<<"$out" || fail "$4: no line '$5'"
+  check_unchanged "$4"
+}
+run 0 "$inmsg" 'NOSUCH\n\n' "import not found" 'System Message NOSUCH Not Found In Message File QUILLATE.MSG!'
+run 0 "$inmsg" '\n' "import empty name" 'No message name given -- nothing imported.'
+run 1 "$inmsg" 'LOGOFF\n' "import input ended" 'Input ended before the question was answered -- nothing changed.'
+run 1 "$extmsg" '\n' "extract input ended" 'Input ended before the question was answered -- nothing changed.'
+run 2 "$inmsg" 'LOGOFF\nMISSING.MSG\n' "import missing file" 'Runtime error 002'
+run 2 "$extmsg" 'MISSING.MSG\nLOGOFF\n' "extract missing file" 'Runtime error 002'
+for program in "$extmsg" "$inmsg"; do
+  for option in --help --version; do
+    out=$(cd "$dir" && "$program" "$option" </dev/null); rc=$?
+    [[ $rc == 0 ]] || fail "$program $option: exit $rc"
+    grep -q "$(basename "$program")" <<<"$out" || fail "$program $option: output $out"
+    check_unchanged "$program $option"
+  done
+done
+[[ $("$inmsg" --version) == "q-inmsg 0.95" && $("$extmsg" --version) == "q-extmsg 0.95" ]] || fail "--version lines"
+
+# --- a real terminal: the typed line is echoed, Backspace edits it
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: terminal runs skipped"
+  [[ $failures == 0 ]] && exit 0 || exit 1
+fi
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+screen() { tm capture-pane -p -t "$1"; }
+wait_for_text() {  # NAME TEXT
+  for _ in $(seq 100); do screen "$1" | grep -qF -- "$2" && return 0; sleep 0.1; done
+  return 1
+}
+wait_for_rc() { for _ in $(seq 100); do [[ -s $1 ]] && return 0; sleep 0.1; done; return 1; }
+type_keys() {  # NAME KEY... (Enter, BSpace or literal text)
+  local name=$1 key
+  shift
+  for key in "$@"; do
+    case $key in
+      Enter | BSpace) tm send-keys -t "$name" "$key" ;;
+      *) tm send-keys -t "$name" -l "$key" ;;
+    esac
+    sleep 0.15
+  done
+}
+
+dir=$(fresh tmux)
+tm new-session -d -s ext -x 80 -y 25 -c "$dir" "$extmsg; echo \$? > $work/ext.rc; sleep 60"
+wait_for_text ext 'Extract From [QUILLATE.MSG]:' || fail "tmux extract: no file question"
+type_keys ext Enter
+wait_for_text ext 'Extract To MSGDUMP.MSG:' || fail "tmux extract: no name question"
+type_keys ext L O G X BSpace O F F Enter
+wait_for_rc "$work/ext.rc" && [[ $(cat "$work/ext.rc") == 0 ]] || fail "tmux extract: exit code"
+screen ext | grep -qx 'Enter Message Name To Extract To MSGDUMP.MSG: LOGOFF *' || fail "tmux extract: typed name not shown"
+[[ $(cat "$dir/msgdump.msg") == $'\r\nGood bye,\r\ncome back soon.\r' ]] || fail "tmux extract: dump wrong"
+printf '\r\nSee you!\r\n' > "$dir/msgdump.msg"
+
+tm new-session -d -s imp -x 80 -y 25 -c "$dir" "$inmsg; echo \$? > $work/imp.rc; sleep 60"
+wait_for_text imp 'Import From MSGDUMP.MSG:' || fail "tmux import: no name question"
+type_keys imp LOGOFF Enter
+wait_for_text imp 'Import Into [QUILLATE.MSG]:' || fail "tmux import: no file question"
+type_keys imp quillate.msg Enter
+wait_for_rc "$work/imp.rc" && [[ $(cat "$work/imp.rc") == 0 ]] || fail "tmux import: exit code"
+[[ $(cat "$dir/QUILLATE.MSG"; echo .) == "$edited." ]] || fail "tmux import: file not replaced"
+
+if [[ $failures != 0 ]]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "block tools end-to-end: all passed"
