@@ -43,6 +43,14 @@ char32_t Cp437ToUnicode(std::uint8_t ch) {
   return HighGlyphs[ch - 0x80];
 }
 
+std::optional<std::uint8_t> UnicodeToCp437(char32_t code) {
+  if (code >= 0x20 && code < 0x7F) return static_cast<std::uint8_t>(code);
+  for (int ch = 1; ch < 256; ++ch) {
+    if (ch != 0x20 && Cp437ToUnicode(static_cast<std::uint8_t>(ch)) == code) return static_cast<std::uint8_t>(ch);
+  }
+  return std::nullopt;
+}
+
 void AppendUtf8Glyph(std::uint8_t ch, std::string& out) {
   const char32_t code = Cp437ToUnicode(ch);
   if (code < 0x80) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace console {
@@ -12,5 +13,8 @@ char32_t Cp437ToUnicode(std::uint8_t ch);
 
 // Appends the UTF-8 form of the screen glyph of `ch` to `out`.
 void AppendUtf8Glyph(std::uint8_t ch, std::string& out);
+
+// The CP437 byte whose glyph is `code`, if there is one (for typed UTF-8).
+std::optional<std::uint8_t> UnicodeToCp437(char32_t code);
 
 }  // namespace console

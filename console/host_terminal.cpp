@@ -17,12 +17,13 @@ namespace {
 termios saved_mode{};
 volatile std::sig_atomic_t mode_saved = 0;
 int saved_fd = -1;
+bool output_terminal = false;
 
 constexpr char ResetSequence[] = "\x1b[0m\x1b[?25h";
 
 void RestoreFromSignal() {
   if (mode_saved != 0) tcsetattr(saved_fd, TCSANOW, &saved_mode);
-  if (isatty(STDOUT_FILENO) != 0) {
+  if (output_terminal) {
     [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, ResetSequence, sizeof ResetSequence - 1);
   }
 }
@@ -45,6 +46,9 @@ bool EnterRawMode(int fd) {
   mode_saved = 1;
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+  // Ctrl-C still interrupts; Ctrl-Z would leave the shell a raw terminal
+  // while the program sleeps, so suspending is switched off.
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return tcsetattr(fd, TCSANOW, &mode) == 0;
@@ -89,6 +93,7 @@ void SleepMilliseconds(int milliseconds) {
 }
 
 void InstallSignalHandlers() {
+  output_terminal = isatty(STDOUT_FILENO) != 0;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
     struct sigaction previous{};
     sigaction(signal_number, nullptr, &previous);

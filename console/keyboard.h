@@ -51,6 +51,14 @@ class KeySource {
 
 std::unique_ptr<KeySource> ScriptedKeys(std::string keys);
 std::unique_ptr<KeySource> StreamKeys(int fd);
-std::unique_ptr<KeySource> TerminalKeys(int fd);
+// utf8: the terminal sends UTF-8, whose characters become CP437 keys
+// ('?' for a character CP437 does not have).
+std::unique_ptr<KeySource> TerminalKeys(int fd, bool utf8 = true);
+
+// The code point of a complete UTF-8 sequence, nullopt when it is invalid.
+std::optional<char32_t> DecodeUtf8(std::string_view bytes);
+// The length of the UTF-8 sequence that starts with `lead`; 0 when `lead`
+// cannot start one.
+std::size_t Utf8SequenceLength(std::uint8_t lead);
 
 }  // namespace console

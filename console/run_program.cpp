@@ -30,17 +30,18 @@ OutputSink StandardOutput() {
 void SetUp() {
   const bool input_terminal = host::IsTerminal(StdIn);
   const bool output_terminal = host::IsTerminal(StdOut);
+  const Charset charset = ChosenCharset();
   detail::Reset(output_terminal ? detail::Mode::Terminal : detail::Mode::Transcript,
-                input_terminal ? TerminalKeys(StdIn) : StreamKeys(StdIn));
+                input_terminal ? TerminalKeys(StdIn, charset == Charset::Utf8) : StreamKeys(StdIn));
   detail::State& state = detail::Get();
   host::InstallSignalHandlers();
   if (input_terminal) host::EnterRawMode(StdIn);
   if (output_terminal) {
-    auto terminal = std::make_unique<TerminalRenderer>(state.screen, ChosenCharset(), StandardOutput());
+    auto terminal = std::make_unique<TerminalRenderer>(state.screen, charset, StandardOutput());
     terminal->Start();
     state.renderer = std::move(terminal);
   } else {
-    state.renderer = std::make_unique<TranscriptRenderer>(state.screen, ChosenCharset(), StandardOutput());
+    state.renderer = std::make_unique<TranscriptRenderer>(state.screen, charset, StandardOutput());
   }
 }
 

@@ -54,6 +54,9 @@ void TranscriptRenderer::WriteRowsThrough(int last_row) {
     pending_ += '\n';
     written_[row] = true;
   }
+  // A long batch run that never pauses still reaches its log in pieces.
+  constexpr std::size_t FlushThreshold = 16384;
+  if (pending_.size() >= FlushThreshold) Flush();
 }
 
 bool TranscriptRenderer::RowBlank(int row) const {

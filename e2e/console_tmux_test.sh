@@ -17,7 +17,7 @@ failures=0
 cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
 
 # start NAME ARGS...: runs the probe in its own 100x30 session, between two
 # snapshots of the terminal's mode; the pane stays open afterwards. The
@@ -132,14 +132,15 @@ for signal in TERM INT; do
   finished "$name" "$([[ $signal == TERM ]] && echo 143 || echo 130)"
 done
 
-# Keys of the terminal as PC keys: a, Up, F1, Enter, Backspace, Esc.
-start keys keys 8
+# Keys of the terminal as PC keys: a, Up, F1, Enter, Backspace, é (CP437
+# 130, typed as UTF-8), Esc.
+start keys keys 9
 wait_for_text keys "Press keys:" || fail "keys: probe did not start"
-tm send-keys -t keys a Up F1 Enter BSpace
+tm send-keys -t keys a Up F1 Enter BSpace é
 sleep 0.2
 tm send-keys -t keys Escape
 finished keys 0
-tm capture-pane -p -t keys | grep -qx "97 0 72 0 59 13 8 27" || fail "keys: $(tm capture-pane -p -t keys | sed -n 17p)"
+tm capture-pane -p -t keys | grep -qx "97 0 72 0 59 13 8 130 27" || fail "keys: $(tm capture-pane -p -t keys | sed -n 17p)"
 
 # Echoed line input with Backspace.
 start line line

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/testing.h"
 
@@ -116,6 +117,28 @@ TEST(ConsoleTest, TeletypePathGivesTheSameScreen) {
     EXPECT_EQ(console::Out().At(2, 1).attribute, 0x09);
   }
   EXPECT_EQ(rows[0], rows[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypedUtf8Test, CharactersBecomeCp437Bytes) {
+  struct Case {
+    const char* bytes;
+    std::optional<char32_t> code;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", 0xE9},          {"\xE2\x94\x80", 0x2500}, {"\xF0\x9F\x98\x80", 0x1F600},
+      {"\xC3", std::nullopt},      {"\xC3\x28", std::nullopt}, {"\xE0\x80\xAF", std::nullopt} /* overlong */,
+      {"\xED\xA0\x80", std::nullopt} /* surrogate */,          {"\x80", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(console::DecodeUtf8(c.bytes), c.code) << c.bytes;
+  EXPECT_EQ(console::UnicodeToCp437(0xE9), 0x82);
+  EXPECT_EQ(console::UnicodeToCp437(0xFC), 0x81);
+  EXPECT_EQ(console::UnicodeToCp437(0x2500), 0xC4);
+  EXPECT_EQ(console::UnicodeToCp437('A'), 'A');
+  EXPECT_EQ(console::UnicodeToCp437(0x1F600), std::nullopt);
 }
 
 }  // namespace
