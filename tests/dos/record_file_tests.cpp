@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "dos/fault.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "dos/host_io.h"
@@ -117,6 +118,30 @@ TEST_F(RecordFileTest, CreateTruncatesAndNewFilesAreWritableWhateverTheUmask) {
   file.Close();
   EXPECT_NE(fs::status(root_ / "fresh.dat").permissions() & fs::perms::owner_write, fs::perms::none);
   EXPECT_EQ(dos::GetAttributes("FRESH.DAT").value_or(0xFF) & dos::attr::ReadOnly, 0);
+}
+
+TEST_F(RecordFileTest, AFullDiskIsError101WhenTheBufferGoesOut) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  dos::RecordFile file;
+  ASSERT_EQ(file.TryOpen("\\dev\\FULL", 4), DosError::None);
+  file.Write(ToBytes("abcd"));  // buffered: nothing is written yet
+  std::string line;
+  EXPECT_EQ(CaughtNumber([&] { file.Close(); }, &line), 101);
+  EXPECT_EQ(line, "Runtime error 101: disk write error, writing \\dev\\FULL");
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(RecordFileTest, RecordsCostNoHostOperationOfTheirOwn) {
+  dos::testing::FailOperation(0, DosError::None);
+  dos::RecordFile file;
+  file.Create("MANY.DAT", 16);
+  std::vector<std::uint8_t> record(16, 0x5A);
+  for (int i = 0; i < 1000; ++i) file.Write(record);
+  file.Seek(0);
+  for (int i = 0; i < 1000; ++i) file.Read(record);
+  file.Close();
+  EXPECT_LE(dos::testing::OperationCount(), 6u);  // open, a few transfers, close
+  EXPECT_EQ(fs::file_size(root_ / "many.dat"), 16000u);
 }
 
 TEST_F(RecordFileTest, ClosedFilesAreError103) {
