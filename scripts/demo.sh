@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs the mail processor on a small demo BBS:
 # q-indata builds the data files, three sample FidoNet messages are tossed
-# into the networked board, then SCAN and PACK run over the boards.
+# into the networked board, SCAN sends the board's one local message out,
+# then PACK runs over the boards.
 # The demo tree stays in ./demo (drive C: of the demo is ./demo/c).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +33,8 @@ net_path='C:\BBS\NETMAIL\'
 { printf "\\$(printf '%03o' ${#net_path})"; printf '%s' "$net_path"; } |
   dd of=system/boards.dat bs=1 seek=$((258 + 54)) conv=notrunc status=none
 cp "$root"/scripts/demo/*.msg netmail/
+# The networked board already holds one local message that was never sent.
+cp "$root"/scripts/demo/general.idx "$root"/scripts/demo/general.mtx msgs/
 
 run "$bin/mail/quimail" TOSS
 run "$bin/mail/quimail" SCAN
