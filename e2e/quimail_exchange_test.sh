@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# quimail TOSS, SCAN and PURGE as a sysop runs them on a small BBS tree:
+# summaries, the files they leave, new names in either letter case, and the
+# run-time error of a PURGE without HI-WATER.MRK.
+set -euo pipefail
+build=$1
+src=$2
+quimail=$build/mail/quimail
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
+[ -x "$quimail" ] || { echo "skipped: $quimail is not built"; exit 77; }
+
+work=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+cd "$work"
+export PYTHONPATH="$src/e2e"
+unset QUI_NEWCASE
+
+fail() { echo "FAIL: $*"; exit 1; }
+expect_line() {  # file text
+  grep -qF -- "$2" "$1" || { cat "$1"; fail "'$2' not in $1"; }
+}
+
+# One tree per case: C:\BBS with one networked board whose mail is in ECHO.
+new_tree() {
+  rm -rf c && mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo
+  python3 - <<'PY'
+import exchange_lib as x
+x.write_config('c/bbs/quillate.dat', 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
+open('c/bbs/system/boards.dat', 'wb').write(x.board_record('Echo', 'ECHO', 'C:\\BBS\\ECHO\\'))
+for n in (3, 4):
+    open(f'c/bbs/echo/{n}.MSG', 'wb').write(
+        x.stored_message(f'Writer {n}', 'All', f'Subject {n}',
+                         b'\x01MSGID: 1\r\x01USERNOTE:a note\rText\r--- T\rSEEN-BY: 1/1\r'))
+PY
+}
+export QUI_DRIVES="C=$work/c" QUI='C:\BBS'
+
+# TOSS, then SCAN of a new local message, then PURGE.
+new_tree
+"$quimail" TOSS | cat >toss.log
+expect_line toss.log ' 2 of 2 Inbound Msgs Tossed'
+python3 - <<'PY'
+import exchange_lib as x
+board = x.read_board('c/bbs/msgs/echo.idx', 'c/bbs/msgs/echo.mtx')
+x.check([m['from'] for m in board] == ['Writer 3', 'Writer 4'], 'tossed in number order')
+x.check(board[0]['lines'] == ['Text', '\x03\x09--- T'] and board[0]['note'] == 'a note', str(board[0]))
+x.append_message('c/bbs/msgs/echo.idx', 'c/bbs/msgs/echo.mtx', 'Sysop', 'Writer 3', 'Re', ['Hi'], 'n1')
+PY
+"$quimail" SCAN | cat >scan.log
+expect_line scan.log ' 1 of 3 Outbound Msgs Scanned'
+[ -f c/bbs/echo/5.msg ] || fail "5.msg not written in lower case: $(ls c/bbs/echo)"
+python3 - <<'PY'
+import exchange_lib as x
+m = x.read_stored('c/bbs/echo/5.msg')
+x.check(m['body'] == b'\x01USERNOTE:n1\rHi\r' and m['attribute'] == 0x100, str(m))
+PY
+chmod a-w c/bbs/echo/3.MSG
+"$quimail" PURGE | cat >purge.log
+expect_line purge.log ' 3 Messages Purged'
+[ -z "$(ls c/bbs/echo | grep -iv hi-water.mrk)" ] || fail "files left: $(ls c/bbs/echo)"
+[ "$(od -An -tx1 c/bbs/echo/hi-water.mrk | tr -d ' ')" = 0100 ] || fail "mark not reset"
+
+# QUI_NEWCASE=upper names new stored message files in upper case.
+new_tree
+QUI_NEWCASE=upper "$quimail" TOSS | cat >/dev/null
+python3 -c "import exchange_lib as x; x.append_message('c/bbs/msgs/ECHO.IDX', 'c/bbs/msgs/ECHO.MTX', 'S', 'A', 'R', ['x'])"
+QUI_NEWCASE=upper "$quimail" SCAN | cat >/dev/null
+[ -f c/bbs/echo/5.MSG ] || fail "5.MSG not written in upper case: $(ls c/bbs/echo)"
+
+# PURGE of a directory without HI-WATER.MRK stops before deleting anything.
+new_tree
+set +e
+"$quimail" PURGE >purge-missing.log 2>&1
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "exit code $status, expected 2"
+expect_line purge-missing.log 'Runtime error 002: file not found'
+expect_line purge-missing.log 'HI-WATER.MRK'
+[ -f c/bbs/echo/3.MSG ] && [ -f c/bbs/echo/4.MSG ] || fail "files deleted"
+
+# A stored message file shorter than its header stops TOSS with error 100.
+new_tree
+head -c 100 /dev/zero >c/bbs/echo/9.MSG
+set +e
+"$quimail" TOSS >toss-short.log 2>&1
+status=$?
+set -e
+[ "$status" -eq 100 ] || fail "exit code $status, expected 100"
+expect_line toss-short.log '9.MSG'
+echo "quimail exchange: ok"
