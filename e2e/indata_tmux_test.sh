@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# q-indata 0 on a real terminal (tmux): the banner rows, then the seventeen
+# bullet lines with the square in blue, the building text in light blue and
+# "Done!" in light cyan, the files written, the cursor visible at the end.
+set -u
+build=$(cd "$1" && pwd)
+indata=$build/initializer/q-indata
+capture=$build/e2e/console_capture_probe
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+[[ -x $indata && -x $capture ]] || { echo "FAIL: q-indata or the capture probe not built in $build"; exit 1; }
+
+work=$(mktemp -d)
+socket=qui_indata_$$_$RANDOM
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+mkdir "$work/bbs"
+tm new-session -d -s indata -x 100 -y 30 "cd $work/bbs && $indata 0; echo \$? > $work/rc; sleep 120"
+for _ in $(seq 150); do [[ -s $work/rc ]] && break; sleep 0.1; done
+[[ -s $work/rc ]] || { echo "FAIL: q-indata did not end"; exit 1; }
+[[ $(cat "$work/rc") == 0 ]] || fail "exit code $(cat "$work/rc")"
+
+# Text and foreground rows (hexadecimal PC colours) as drawn.
+expected="T3:Q-INDATA.EXE ∙ 06-02-95 ∙ Quillarine BBS Systems Utility
+F3:bbbbbbbbbbbb99933333333999ffffffffffffffffffffffffffffff
+T4:Quillarine Data File Initialization Utility
+F4:$(printf '9%.0s' $(seq 43))"
+for name in QUILLATE.DAT USER.LST MACRO.LST BOARDS.DAT NETWORK.DAT MODEM.DAT \
+  "UPLOADS.DAT (w/SYSOP.DIR and MISC.DIR)" ZLOG.DAT EVENTS.DAT LASTCALL.DAT VERBOSE.DAT \
+  VOTING.DAT SHORTMSG.DAT RUMOR.DAT NUV.DAT ONELINER.DAT LOTTERY.DAT; do
+  text="Building $name..."
+  row=$(( ${row:-6} + 1 ))
+  expected+=$'\n'"T$row:■ $text"$'Done!\n'"F$row:11$(printf '9%.0s' $(seq ${#text}))bbbbb"
+done
+got=$(tm capture-pane -e -p -t indata | "$capture" | grep -E '^(T|F)([3-4]|[7-9]|1[0-9]|2[0-3]):')
+[[ $got == "$expected" ]] || { fail "screen differs"; diff <(echo "$expected") <(echo "$got"); }
+[[ $(tm capture-pane -p -t indata | sed -n 24p) == "" ]] || fail "no empty line after the last bullet line"
+[[ $(tm display -p -t indata '#{cursor_flag}') == 1 ]] || fail "cursor left hidden"
+[[ $(ls "$work/bbs" | wc -l) == 19 ]] || fail "$(ls "$work/bbs" | wc -l) files written, expected 19"
+
+if (( failures > 0 )); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "q-indata on a terminal: all checks passed"
