@@ -9,7 +9,8 @@ namespace console {
 namespace detail {
 
 State& Get() {
-  static State state{Screen{}, Mode::ModelOnly, nullptr, ScriptedKeys({}), std::nullopt, true, {}, std::nullopt};
+  static State state{Screen{}, Mode::ModelOnly, nullptr, ScriptedKeys({}), std::nullopt,
+                     true,     {},      std::nullopt, host::SleepMilliseconds};
   return state;
 }
 
@@ -23,6 +24,15 @@ void Reset(Mode mode, std::unique_ptr<KeySource> keys) {
   state.peeked_key.reset();
   state.direct_video = true;
   state.delays.clear();
+  state.sleep = host::SleepMilliseconds;
+}
+
+void UseRendererForTesting(Mode mode, std::unique_ptr<Renderer> renderer,
+                           std::function<void(int milliseconds)> sleep) {
+  State& state = Get();
+  state.mode = mode;
+  state.renderer = std::move(renderer);
+  state.sleep = std::move(sleep);
 }
 
 }  // namespace detail
@@ -73,7 +83,7 @@ void Delay(int milliseconds) {
       return;  // nobody watches a transcript
     case detail::Mode::Terminal:
       Flush();
-      host::SleepMilliseconds(milliseconds);
+      state.sleep(milliseconds);
       return;
   }
 }

@@ -25,11 +25,17 @@ struct State {
   bool direct_video = true;
   std::vector<int> delays;  // recorded in model-only mode
   std::optional<DesqviewVersion> desqview;
+  std::function<void(int milliseconds)> sleep;  // the one clock of Delay on a terminal
 };
 
 State& Get();
 
 // Puts the console into `mode`, with a fresh screen (and renderer).
 void Reset(Mode mode, std::unique_ptr<KeySource> keys);
+
+// For tests of the terminal and transcript paths: shows the screen through
+// `renderer` in `mode`, and takes Delay's pauses through `sleep`.
+void UseRendererForTesting(Mode mode, std::unique_ptr<Renderer> renderer,
+                           std::function<void(int milliseconds)> sleep);
 
 }  // namespace console::detail

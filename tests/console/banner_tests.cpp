@@ -2,11 +2,14 @@
 // the recorded pauses instead of waiting for them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/banner.h"
 #include "console/console.h"
+#include "console/console_state.h"
+#include "console/renderer.h"
 #include "console/testing.h"
 
 namespace {
@@ -105,6 +108,37 @@ TEST(FadeTextTest, PieceWrappingPastTheEdgeIsRedrawnWhereTheBackspacesStopped) {
   EXPECT_EQ(console::Out().At(1, 2).Foreground(), 14);
   EXPECT_EQ(console::Out().CursorColumn(), 11);
   EXPECT_EQ(console::Out().CursorRow(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal every fade step is on the terminal before its pause.
+TEST(BannerTerminalTest, EachStepIsShownBeforeItsPause) {
+  UseModelOnly();
+  auto shown = std::make_shared<std::string>();
+  auto renderer = std::make_unique<console::TerminalRenderer>(console::Out(), console::Charset::Utf8,
+                                                              [shown](std::string_view bytes) {
+                                                                *shown += bytes;
+                                                                return true;
+                                                              });
+  std::vector<std::string> at_pause;
+  console::detail::UseRendererForTesting(console::detail::Mode::Terminal, std::move(renderer),
+                                         [&](int milliseconds) {
+                                           at_pause.push_back(std::to_string(milliseconds) + ":" + *shown);
+                                           shown->clear();
+                                         });
+  console::detail::FadeText("ab", 12, true, false, true);
+  console::Flush();
+  const std::vector<std::string> want = {
+      "75:\x1b[1;1H\x1b[0;30mab\x1b[1;1H\x1b[?25h", "75:\x1b[0;34mab\x1b[1;1H", "75:\x1b[0;94mab\x1b[1;1H",
+      "75:\x1b[0;36mab\x1b[1;1H",          "75:\x1b[0;96mab\x1b[1;1H", "75:\x1b[0;97mab\x1b[1;1H",
+      "50:",
+  };
+  EXPECT_EQ(at_pause, want);
+  EXPECT_EQ(*shown, "\x1b[0;91mab");
+  UseModelOnly();
 }
 
 }  // namespace
