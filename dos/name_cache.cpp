@@ -3,6 +3,7 @@
 #include "dos/name_cache.h"
 
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -75,6 +76,25 @@ void RestampAfterOwnChange(const std::string& dir, Listing& listing) {
   if (host::Stat(dir, info) == 0) TakeStamp(listing, info);
 }
 
+// A name missing from an up-to-date listing may still have come within
+// the same timestamp tick as our last look (stamps come from a coarse
+// clock). The spellings that tools use (as given, all upper, all lower) are
+// cheap to check on the host; a mixed-case newcomer is seen once the
+// directory's time moves on.
+std::optional<std::string> FindUnlisted(const std::string& dir, const std::string& exact) {
+  std::string lower = exact;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string candidates[] = {exact, FoldName(exact), lower};
+  for (std::size_t i = 0; i < 3; ++i) {
+    bool repeated = (i >= 1 && candidates[i] == candidates[0]) || (i == 2 && candidates[2] == candidates[1]);
+    struct stat info {};
+    if (!repeated && host::LinkStat(JoinPath(dir, candidates[i]), info) == 0) return candidates[i];
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string FoldName(std::string_view name) {
@@ -99,12 +119,10 @@ Lookup FindEntry(const std::string& dir, std::string_view name) {
   std::string folded = FoldName(name);
   auto first = listing->entries.lower_bound(Entry{folded, std::string()});
   if (first == listing->entries.end() || first->first != folded) {
-    // Not listed: the entry may have come within the same timestamp tick as
-    // our last look. The name as given is cheap to check on the host.
-    struct stat info {};
-    if (host::LinkStat(JoinPath(dir, exact), info) != 0) return lookup;
-    listing->entries.emplace(folded, exact);
-    return Lookup{Lookup::Outcome::Found, exact, DosError::None};
+    std::optional<std::string> late = FindUnlisted(dir, exact);
+    if (!late) return lookup;
+    listing->entries.emplace(folded, *late);
+    return Lookup{Lookup::Outcome::Found, *late, DosError::None};
   }
   bool exact_listed = listing->entries.count(Entry{folded, exact}) != 0;
   return Lookup{Lookup::Outcome::Found, exact_listed ? exact : first->second, DosError::None};

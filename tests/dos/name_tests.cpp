@@ -131,5 +131,15 @@ TEST_F(NameTest, ChangesBehindTheLayerAreSeenOnceTheDirectoryTimeMoves) {
   EXPECT_EQ(text.ReadLine(), "late");
 }
 
+TEST_F(NameTest, NewcomersWithinOneTimestampTickAreFoundInCommonSpellings) {
+  ASSERT_FALSE(dos::Exists("MSGS\\13.MSG"));  // listed now
+  auto stamp = fs::last_write_time(root_ / "c/BBS/msgs");
+  Put("c/BBS/msgs/13.msg", "lower");
+  Put("c/BBS/msgs/14.MSG", "upper");
+  fs::last_write_time(root_ / "c/BBS/msgs", stamp);  // as if in the same tick
+  EXPECT_EQ(dos::HostPath("MSGS\\13.MSG"), Root() + "/c/BBS/msgs/13.msg");
+  EXPECT_EQ(dos::HostPath("MSGS\\14.msg"), Root() + "/c/BBS/msgs/14.MSG");
+}
+
 }  // namespace
 }  // namespace dos_test
