@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "dos/error.h"
 #include "mail/board_screen.h"
 #include "mail/text.h"
 
@@ -35,7 +36,14 @@ void RunMailer(const Operations& operations) {
   screen.SetWindow(TableLeft, TableTop, TableRight, TableBottom);
   screen.GotoXY(1, TableBottom - TableTop + 1);
   PollKeys();
-  ProcessBoards(operations);
+  try {
+    ProcessBoards(operations);
+  } catch (const dos::RuntimeError&) {
+    // The stop's report goes below the table, not into its window.
+    screen.ResetWindow();
+    screen.GotoXY(1, 19);
+    throw;
+  }
   console::LineEnd();
   if (state.AbortRequested) {
     ShowBoardLine(" Exiting Program", AbortColour);

@@ -157,6 +157,8 @@ TEST_F(BoardLoopTest, ShortConfigurationOrMissingBoardIsARunTimeError) {
     FAIL() << "board 6 of 5 read";
   } catch (const dos::RuntimeError& error) {
     EXPECT_EQ(error.ExitCode(), 100);
+    EXPECT_EQ(console::Out().CurrentWindow().top, 1);  // the report goes below the table
+    EXPECT_EQ(console::Out().CursorRow(), 19);
   }
   mail_test::WriteBytes(dir.File("QUILLATE.DAT"), mail_test::Bytes(2871, 0));
   try {
