@@ -1,7 +1,7 @@
 // A small program of the test suite: draws boxes, colours, glyphs and a
 // scrolling narrow window through the console, then ends in the way its
 // first argument asks: "draw" (normally), "fail" (a run-time error stop),
-// "wait" (until a signal ends it), "keys N" (shows the codes of N keys),
+// "wait" (until a signal ends it), "crash" (aborts), "keys N" (shows the codes of N keys),
 // "line" (reads one line). "-B" anywhere writes through the teletype path.
 #include <cstdlib>
 #include <string>
@@ -102,6 +102,11 @@ int Run(std::span<char*> args) {
     WriteLine("Waiting.");
     console::Out().SetCursorVisible(false);
     for (int i = 0; i < 600; ++i) console::Delay(100);
+  }
+  if (mode == "crash") {
+    console::Out().SetCursorVisible(false);
+    console::Flush();
+    std::abort();
   }
   if (mode == "keys") ShowKeys(args.size() > 2 ? std::atoi(args[2]) : 1);
   if (mode == "line") WriteLine("[" + console::ReadLine() + "]");

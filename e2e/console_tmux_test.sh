@@ -3,7 +3,7 @@
 # and scrolled narrow window appear with the same characters at the same
 # positions in the same colours as drawn; the keys of the terminal arrive as
 # PC keys; and the terminal's mode is restored after a normal end, a
-# run-time error stop, SIGTERM and Ctrl-C.
+# run-time error stop, SIGTERM, Ctrl-C and a crash.
 set -u
 build=$1
 probe=$build/e2e/console_screen_probe
@@ -131,6 +131,10 @@ for signal in TERM INT; do
   if [[ $signal == TERM ]]; then kill -TERM "$(cat "$work/$name.pid")"; else tm send-keys -t "$name" C-c; fi
   finished "$name" "$([[ $signal == TERM ]] && echo 143 || echo 130)"
 done
+
+# A crash (abort) with the cursor hidden: terminal restored all the same.
+start crash crash
+finished crash 134
 
 # Keys of the terminal as PC keys: a, Up, F1, Enter, Backspace, é (CP437
 # 130, typed as UTF-8), Esc.
