@@ -21,8 +21,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 
 mkdir "$work/screen" "$work/file"
-python3 "$source_dir/e2e/quimail_tree.py" "$work/screen" > "$work/tallies"
-python3 "$source_dir/e2e/quimail_tree.py" "$work/file" > /dev/null
+python3 "$source_dir/e2e/quimail_pack_tree.py" "$work/screen" > "$work/tallies"
+python3 "$source_dir/e2e/quimail_pack_tree.py" "$work/file" > /dev/null
 
 # Rows 1..18 as they must look after the run (text and colour per cell).
 python3 - "$work/tallies" > "$work/expected" <<'PY'

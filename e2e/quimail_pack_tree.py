@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a small BBS tree for the quimail end-to-end tests and the demo.
 
-quimail_tree.py DIR [BOARDS]: QUILLATE.DAT (SystemPath and MessagePath =
+quimail_pack_tree.py DIR [BOARDS]: QUILLATE.DAT (SystemPath and MessagePath =
 DIR + "/"), BOARDS.DAT with BOARDS boards (default 12) and their message
 bases. Board k (1-based) has k + 2 messages; on even boards message 0 is
 deleted; the last board keeps at most 5 messages. Prints, one per line,
