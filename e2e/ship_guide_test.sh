@@ -4,8 +4,8 @@
 # purges, scans and packs and logs each step; it stops before PURGE when TOSS
 # fails or does not finish, so that no untossed mail is deleted.
 set -uo pipefail
-build=$1
-src=$2
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
 quimail=$build/mail/quimail
 indata=$build/initializer/q-indata
 batch=$src/examples/quimail-nightly
