@@ -151,6 +151,21 @@ TEST_F(BoardLoopTest, QuiNotSetReadsTheCurrentDirectory) {
   EXPECT_EQ(visited, (std::vector<std::string>{"GENERAL", "ECHO"}));
 }
 
+TEST_F(BoardLoopTest, QuiNamesTheHomeDirectoryAsADosPath) {
+  std::filesystem::create_directory(dir.File("BBS"));
+  records::SystemConfig config;
+  config.SystemPath = "C:\\BBS\\";
+  config.MessagePath = dir.Dir();
+  const auto bytes = config.Encode();
+  mail_test::WriteBytes(dir.File("BBS/QUILLATE.DAT"), mail_test::Bytes(bytes.begin(), bytes.end()));
+  std::filesystem::rename(dir.File("BOARDS.DAT"), dir.File("BBS/BOARDS.DAT"));
+  ::setenv("QUI_DRIVES", ("C=" + dir.Path()).c_str(), 1);
+  ::setenv("QUI", "C:\\BBS", 1);
+  Run(Operation::Toss);
+  ::unsetenv("QUI_DRIVES");
+  EXPECT_EQ(visited, (std::vector<std::string>{"GENERAL", "ECHO"}));
+}
+
 TEST_F(BoardLoopTest, ShortConfigurationOrMissingBoardIsARunTimeError) {
   try {
     Run(Operation::Pack, 6);
