@@ -86,7 +86,10 @@ DosLocation Locate(std::string_view dos_name) {
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     drive = FindDrive(rest[0]);
     if (drive == nullptr) {
+      // Still taken apart, so that the name can be shown in its full form.
       location.error = DosError::PathNotFound;
+      location.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+      AddParts(rest.substr(2), location);
       return location;
     }
     rest.remove_prefix(2);
@@ -163,8 +166,6 @@ std::string ExpandPath(std::string_view dos_name) {
   if (location.drive != 0) {
     result += location.drive;
     result += ':';
-  } else if (location.error != DosError::None) {
-    result = dos_name.substr(0, 2);  // an unmapped drive stays as written
   }
   result += '\\';
   for (std::size_t i = 0; i < location.parts.size(); ++i) {

@@ -88,6 +88,7 @@ TEST_F(NameTest, CurrentDirectoryAndExpandPathInsideADrive) {
   EXPECT_EQ(dos::ExpandPath("..\\NET\\*.MSG"), "C:\\NET\\*.MSG");
   EXPECT_EQ(dos::ExpandPath("msgs/"), "C:\\BBS\\msgs\\");
   EXPECT_EQ(dos::ExpandPath("D:X.DAT"), "D:\\X.DAT");
+  EXPECT_EQ(dos::ExpandPath("e:\\Net\\..\\*.MSG"), "E:\\*.MSG");  // unmapped, shown in full
   fs::current_path(root_ / "c");
   EXPECT_EQ(dos::CurrentDirectory(), "C:\\");
 }
