@@ -37,6 +37,22 @@ void AddParts(std::string_view text, DosLocation& location) {
   }
 }
 
+// The working directory's own names, split at '/' only.
+void AddHostParts(std::string_view host_path, std::vector<std::string>& parts) {
+  while (!host_path.empty()) {
+    std::size_t end = host_path.find('/');
+    std::string_view part = host_path.substr(0, end);
+    if (!part.empty()) parts.emplace_back(part);
+    if (end == std::string_view::npos) break;
+    host_path.remove_prefix(end + 1);
+  }
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return host::Stat(path, info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // The mapped drive that holds the working directory, if any (the deepest
 // one when mappings nest).
 const DriveMapping* CurrentDrive(const std::string& cwd) {
@@ -97,17 +113,12 @@ DosLocation Locate(std::string_view dos_name) {
   SetDrive(location, drive);
   bool absolute = !rest.empty() && IsSeparator(rest[0]);
   if (!absolute && drive == current) {
-    AddParts(std::string_view(cwd).substr(location.root == "/" ? 0 : location.root.size()), location);
+    AddHostParts(std::string_view(cwd).substr(location.root == "/" ? 0 : location.root.size()), location.parts);
     location.known = location.parts.size();
   }
   AddParts(rest, location);
   location.trailing_separator = !rest.empty() && IsSeparator(rest.back());
   return location;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat info {};
-  return host::Stat(path, info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Walks the parts below the working directory (or the root) one directory
