@@ -237,6 +237,25 @@ TEST_F(InitializerTest, PathsFollowTheWorkingDirectory) {
   EXPECT_EQ(upload_path(), (host_form + "\\DLOADS\\SYSOP\\").substr(0, 40));
 }
 
+TEST_F(InitializerTest, EveryFailingFileOperationStopsTheRun) {
+  // Count the host operations of building UPLOADS.DAT and its two list files.
+  dos::testing::FailOperation(0, dos::DosError::None);
+  ASSERT_EQ(Run({"7"}), 0);
+  const std::uint64_t operations = dos::testing::OperationCount();
+  ASSERT_GE(operations, 3u);
+  for (std::uint64_t k = 1; k <= operations; ++k) {
+    for (const auto& name : FilesHere()) fs::remove(name);
+    EnterDirectory(fs::current_path());
+    console::testing::UseModelOnly();
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    EXPECT_THROW(Run({"7"}), dos::RuntimeError) << "operation " << k;
+    dos::testing::ResetFaults();
+    std::string line = console::testing::RowText(FirstOutputRow);
+    line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(line, "\xFE Building UPLOADS.DAT (w/SYSOP.DIR and MISC.DIR)...") << "operation " << k;
+  }
+}
+
 }  // namespace
 
 }  // namespace initializer_test
