@@ -122,6 +122,23 @@ TEST_F(DirectoryTest, ReplacePutsTheWorkFileInPlaceOfTheTarget) {
   EXPECT_EQ(dos::TryReplace("NONE.TMP", "BOARDS.DAT"), DosError::FileNotFound);
 }
 
+TEST_F(DirectoryTest, AcrossFileSystemsIsError17) {
+  fs::path other = "/dev/shm";
+  std::error_code ignored;
+  if (!fs::is_directory(other) || fs::status(other).permissions() == fs::perms::none) GTEST_SKIP();
+  fs::path work = other / ("dos_test_work_" + root_.filename().string());
+  std::ofstream(work) << "w";
+  struct stat a {}, b {};
+  bool same_device = dos::host::Stat(work.string(), a) == 0 && dos::host::Stat(Root(), b) == 0 && a.st_dev == b.st_dev;
+  if (!same_device) {
+    EXPECT_EQ(dos::TryReplace(work.string(), "TARGET.DAT"), DosError::NotSameDevice);
+    EXPECT_EQ(dos::TryRename(work.string(), "TARGET.DAT"), DosError::NotSameDevice);
+    EXPECT_FALSE(HostHas("target.dat"));
+  }
+  fs::remove(work, ignored);
+  if (same_device) GTEST_SKIP() << "one file system only";
+}
+
 TEST_F(DirectoryTest, ReadOnlyIsTheOwnerWriteBit) {
   Put("F.DAT", "x");
   dos::SetAttributes("f.dat", attr::ReadOnly);
