@@ -70,13 +70,25 @@ std::uint16_t ReadHighWater(std::string_view dir) {
 }
 
 std::uint16_t NextMessageNumber(std::string_view dir) {
-  dos::RecordFile mark;
-  mark.Open(MarkName(dir), WordSize, dos::Access::ReadWrite);
-  const auto value = static_cast<std::uint16_t>(ReadWord(mark) + 1);
-  WriteWord(mark, value);
-  mark.Close();
+  HighWaterCounter counter(dir);
+  const std::uint16_t value = counter.Next();
+  counter.Close();
   return value;
 }
+
+HighWaterCounter::HighWaterCounter(std::string_view dir) {
+  file_.Open(MarkName(dir), WordSize, dos::Access::ReadWrite);
+  value_ = ReadWord(file_);
+}
+
+std::uint16_t HighWaterCounter::Next() {
+  value_ = static_cast<std::uint16_t>(value_ + 1);
+  WriteWord(file_, value_);
+  file_.Flush();
+  return value_;
+}
+
+void HighWaterCounter::Close() { file_.Close(); }
 
 void StoreHighWater(std::string_view dir, std::uint16_t value) {
   dos::RecordFile mark;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/file.h"
+
 namespace mail {
 
 constexpr std::string_view HighWaterName = "HI-WATER.MRK";
@@ -24,5 +26,21 @@ std::uint16_t NextMessageNumber(std::string_view dir);
 // Writes value as the mark of an existing mark file (bytes after the first
 // word stay as they are).
 void StoreHighWater(std::string_view dir, std::uint16_t value);
+
+// The mark of one directory held open while a board is scanned: each Next()
+// is NextMessageNumber without opening the file again. The raised mark is
+// handed to the host before Next() returns, so it is stored before the
+// message file of that number is created.
+class HighWaterCounter {
+ public:
+  // Opens the mark file (it must exist) and reads the mark.
+  explicit HighWaterCounter(std::string_view dir);
+  std::uint16_t Next();
+  void Close();
+
+ private:
+  dos::RecordFile file_;
+  std::uint16_t value_ = 0;
+};
 
 }  // namespace mail

@@ -1,5 +1,7 @@
 #include "mail/scan.h"
 
+#include <optional>
+
 #include "dos/file.h"
 #include "mail/board_screen.h"
 #include "mail/high_water.h"
@@ -59,10 +61,9 @@ void CopyText(dos::RecordFile& text_file, const MessageIndexRecord& record,
 
 // Writes one outbound message as the next stored message file.
 void WriteOut(const records::BoardRecord& board, const MessageIndexRecord& record,
-              dos::RecordFile& text_file) {
+              dos::RecordFile& text_file, HighWaterCounter& mark) {
   const std::string user_note = board.SendUserNote != 0 ? record.UserNote : std::string();
-  const std::string name =
-      board.NetMailPath + IntToText(NextMessageNumber(board.NetMailPath)) + ".MSG";
+  const std::string name = board.NetMailPath + IntToText(mark.Next()) + ".MSG";
   dos::RecordFile out = WriteStoredMessageHeader(name, user_note, HeaderOf(record));
   CopyText(text_file, record, out);
   out.Close();
@@ -73,6 +74,7 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
   dos::RecordFile index_file;
   index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   dos::RecordFile text_file;
+  std::optional<HighWaterCounter> mark;
   for (std::int64_t i = 0; i <= base.LastIndex; ++i) {
     ++state.TotalCount;
     MessageIndexRecord record = ReadIndexRecord(index_file, i);
@@ -81,12 +83,14 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
     ++state.DoneCount;
     ShowTally(IntToText(state.BoardTally), ProgressColor);
     if (!text_file.IsOpen()) text_file.Open(base.TextName, 1, dos::Access::Read);
-    WriteOut(board, record, text_file);
+    if (!mark) mark.emplace(board.NetMailPath);
+    WriteOut(board, record, text_file, *mark);
     SetFlag(record.Flags, flag::Sent);
     WriteIndexRecord(index_file, i, record);
     // Sent reaches the file now, so that a later stop cannot send it twice.
     index_file.Flush();
   }
+  if (mark) mark->Close();
   if (text_file.IsOpen()) text_file.Close();
   index_file.Close();
 }

@@ -1,6 +1,7 @@
 #include "mail/toss.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "mail/board_screen.h"
 #include "mail/high_water.h"
@@ -46,31 +47,51 @@ TossTextSettings TextSettings(const records::BoardRecord& board) {
   return settings;
 }
 
-// Appends one stored message file to the board: text lines first, then the
-// index record, so that an index record never points at missing text.
-void TossFile(const records::BoardRecord& board, const records::SystemConfig& config,
-              const std::string& file_name) {
-  const StoredMessage message = ReadStoredMessage(file_name);
-  const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
-  dos::RecordFile text_file;
-  text_file.Open(base.TextName, 1, dos::Access::ReadWrite);
-  MessageIndexRecord record;
-  ClearIndexRecord(record);
-  CopyHeader(message.Header, record);
-  record.TextOffset = static_cast<std::int32_t>(text_file.SizeBytes());
-  record.StoredStamp = StampNow();
-  record.WrittenStamp = record.StoredStamp;
-  SetFlag(record.Flags, flag::Sent);
-  const TossText text = ConvertTossText(message.Body, TextSettings(board));
-  record.UserNote = text.UserNote;
-  text_file.Seek(record.TextOffset);
-  for (const std::string& line : text.Lines) AddTextLine(text_file, record, line);
-  text_file.Close();
-  dos::RecordFile index_file;
-  index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
-  WriteIndexRecord(index_file, base.LastIndex + 1, record);
-  index_file.Close();
-}
+// The board's message base, opened for the first file tossed and held open
+// for the rest. Each message's text reaches the host before its index
+// record, and the record before the next file is read, so that a stop
+// leaves the base as if each message had opened and closed it.
+class BoardAppender {
+ public:
+  BoardAppender(const records::BoardRecord& board, const records::SystemConfig& config)
+      : settings_(TextSettings(board)) {
+    const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
+    next_record_ = base.LastIndex + 1;
+    text_file_.Open(base.TextName, 1, dos::Access::ReadWrite);
+    text_end_ = text_file_.SizeBytes();
+    index_file_.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
+  }
+
+  void Append(const StoredMessage& message) {
+    MessageIndexRecord record;
+    ClearIndexRecord(record);
+    CopyHeader(message.Header, record);
+    record.TextOffset = static_cast<std::int32_t>(text_end_);
+    record.StoredStamp = StampNow();
+    record.WrittenStamp = record.StoredStamp;
+    SetFlag(record.Flags, flag::Sent);
+    const TossText text = ConvertTossText(message.Body, settings_);
+    record.UserNote = text.UserNote;
+    text_file_.Seek(text_end_);
+    for (const std::string& line : text.Lines) AddTextLine(text_file_, record, line);
+    text_file_.Flush();
+    text_end_ += record.TextLength;
+    WriteIndexRecord(index_file_, next_record_++, record);
+    index_file_.Flush();
+  }
+
+  void Close() {
+    text_file_.Close();
+    index_file_.Close();
+  }
+
+ private:
+  TossTextSettings settings_;
+  dos::RecordFile text_file_;
+  dos::RecordFile index_file_;
+  std::int64_t text_end_ = 0;
+  std::int64_t next_record_ = 0;
+};
 
 }  // namespace
 
@@ -87,6 +108,7 @@ void TossBoard(const records::BoardRecord& board, const records::SystemConfig& c
   const std::uint16_t mark = ReadHighWater(board.NetMailPath);
   std::vector<MessageFile> files = ListMessageFiles(board.NetMailPath);
   SortForToss(files);
+  std::optional<BoardAppender> base;
   for (const MessageFile& file : files) {
     if (file.Number > 1) ++state.TotalCount;
     ShowTally(IntToText(state.BoardTally), ProgressColor);
@@ -94,8 +116,12 @@ void TossBoard(const records::BoardRecord& board, const records::SystemConfig& c
     ++state.DoneCount;
     ++state.BoardTally;
     ShowOperation("Tossing " + file.Name, ProgressColor);
-    TossFile(board, config, board.NetMailPath + file.Name);
+    // A file too short for its header stops the run before the base changes.
+    const StoredMessage message = ReadStoredMessage(board.NetMailPath + file.Name);
+    if (!base) base.emplace(board, config);
+    base->Append(message);
   }
+  if (base) base->Close();
   if (!files.empty()) SetHighWaterFromFiles(board.NetMailPath);
   ShowOperation("Tossing Complete", ProgressColor);
   ShowTally(IntToText(state.BoardTally), ProgressColor);

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Benchmark of quimail TOSS, SCAN and PURGE on one board with messages of
+# about 2 KB, at two sizes, beside the floor (the same bytes moved by cat,
+# cp and rm) and beside crashmail doing the same work on the same host.
+#
+#   bench/exchange_bench.sh [build-dir]      (default build/release)
+#   BENCH_SIZES="10000 20000" BENCH_DIR=/tmp  to change sizes or place
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+quimail=$build/mail/quimail
+if [ ! -x "$quimail" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUI_TESTS=OFF >/dev/null
+  cmake --build "$build" -j 8 --target quimail >/dev/null
+fi
+read -r small large <<<"${BENCH_SIZES:-10000 20000}"
+gen="python3 $root/bench/exchange_gen.py"
+work=$(mktemp -d "${BENCH_DIR:-/tmp}/exchange-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export QUI_DRIVES="C=$work/c" QUI='C:\BBS'
+unset QUI_NEWCASE
+
+# Seconds that a command takes, to the millisecond.
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l | xargs printf '%.3f'
+}
+per_message() { echo "$1 * 1000000 / $2" | bc -l | xargs printf '%.1f'; }
+report() {  # what count seconds
+  printf '%-44s %6d msgs %8.3f s %9s us/msg\n' "$1" "$2" "$3" "$(per_message "$3" "$2")"
+}
+new_tree() {  # fresh C:\BBS whose board keeps its mail in $1 (a DOS path)
+  rm -rf c && $gen tree "$work" 0 "$1"
+}
+
+declare -A toss scan
+for n in $small $large; do
+  new_tree 'C:\BBS\ECHO\'
+  $gen files c/bbs/echo "$n"
+  toss[$n]=$(seconds "$quimail" TOSS)
+  report "quimail TOSS (2 KB files into one board)" "$n" "${toss[$n]}"
+  report "  floor: cat of the files into one file" "$n" "$(seconds sh -c 'cat c/bbs/echo/*.msg > all.bin')"
+  if [ "$n" = "$large" ]; then
+    cp -r c/bbs/echo echo-copy
+    report "quimail PURGE" "$n" "$(seconds "$quimail" PURGE)"
+    report "  floor: rm of the same files" "$n" "$(seconds sh -c 'rm -f echo-copy/*.msg')"
+  fi
+  new_tree 'C:\BBS\ECHO\'
+  mkdir -p c/bbs/echo
+  $gen board c/bbs/msgs "$n"
+  scan[$n]=$(seconds "$quimail" SCAN)
+  report "quimail SCAN (outbound messages to files)" "$n" "${scan[$n]}"
+  report "  floor: cp of the files it wrote" "$n" "$(seconds cp -r c/bbs/echo scan-copy)"
+  rm -rf scan-copy all.bin
+done
+for op in toss scan; do
+  declare -n times=$op
+  ratio=$(echo "(${times[$large]} / $large) / (${times[$small]} / $small)" | bc -l | xargs printf '%.2f')
+  verdict=$([ "$(echo "$ratio <= 1.25" | bc)" = 1 ] && echo linear || echo "NOT linear")
+  printf '%-44s %s (per message at %d / at %d)\n' "${op^^} growth: $ratio" "$verdict" "$large" "$small"
+done
+
+if ! command -v crashmail >/dev/null; then
+  echo "crashmail is not installed: no comparison (apt-get install crashmail)"
+  exit 0
+fi
+mkdir -p inb outb tmp local netmail bad
+cat > cm.prefs <<EOT
+SYSOP "Bench"
+LOGFILE "$work/crashmail.log"
+LOGLEVEL 1
+DUPEFILE "$work/dupes" 200
+DUPEMODE IGNORE
+DEFAULTZONE 2
+INBOUND "$work/inb"
+OUTBOUND "$work/outb"
+TEMPDIR "$work/tmp"
+CREATEPKTDIR "$work/tmp"
+PACKETDIR "$work/outb"
+AKA 2:200/1.0
+DOMAIN "FidoNet"
+NODE 2:200/2.0 "" ""
+ROUTE "*:*/*.*" "2:200/2.0" 2:200/1.0
+NETMAIL "NETMAIL" 2:200/1.0 MSG "$work/netmail"
+AREA "BAD" 2:200/1.0 MSG "$work/bad"
+AREA "TEST.ECHO" 2:200/1.0 MSG "$work/c/bbs/area"
+EXPORT 2:200/2.0
+AREA "LOCAL.ECHO" 2:200/1.0 MSG "$work/local"
+EXPORT 2:200/2.0
+EOT
+$gen packet inb/0000beef.pkt "$small"
+report "crashmail TOSS (one packet into a *.msg area)" "$small" "$(seconds crashmail SETTINGS cm.prefs TOSS)"
+tossed=$(ls c/bbs/area | grep -c '\.msg$' || true)
+rm -rf c/bbs/msgs c/bbs/system && $gen tree "$work" 0 'C:\BBS\AREA\'
+
+report "quimail TOSS of the files crashmail wrote" "$tossed" "$(seconds "$quimail" TOSS)"
+$gen local local "$small"
+report "crashmail SCAN (a *.msg area of local msgs)" "$small" "$(seconds crashmail SETTINGS cm.prefs SCANAREA LOCAL.ECHO)"
+report "quimail SCAN (same count, from the board)" "$small" "${scan[$small]}"
