@@ -4,7 +4,10 @@
 # cp and rm) and beside crashmail doing the same work on the same host.
 #
 #   bench/exchange_bench.sh [build-dir]      (default build/release)
-#   BENCH_SIZES="10000 20000" BENCH_DIR=/tmp  to change sizes or place
+#   BENCH_SIZES="10000 20000" BENCH_DIR=/tmp BENCH_RUNS=3
+#
+# Each figure is the best of BENCH_RUNS runs, each on freshly made data, as
+# the machine may be shared.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
@@ -29,6 +32,18 @@ seconds() {
   end=$(date +%s.%N)
   echo "$end - $start" | bc -l | xargs printf '%.3f'
 }
+runs=${BENCH_RUNS:-3}
+# The best time of $runs runs of: prepare-command, then the timed command.
+best() {  # prepare timed...
+  local prepare=$1 best_time="" t
+  shift
+  for _ in $(seq "$runs"); do
+    eval "$prepare"
+    t=$(seconds "$@")
+    if [ -z "$best_time" ] || [ "$(echo "$t < $best_time" | bc)" = 1 ]; then best_time=$t; fi
+  done
+  echo "$best_time"
+}
 per_message() { echo "$1 * 1000000 / $2" | bc -l | xargs printf '%.1f'; }
 report() {  # what count seconds
   printf '%-44s %6d msgs %8.3f s %9s us/msg\n' "$1" "$2" "$3" "$(per_message "$3" "$2")"
@@ -39,22 +54,19 @@ new_tree() {  # fresh C:\BBS whose board keeps its mail in $1 (a DOS path)
 
 declare -A toss scan
 for n in $small $large; do
-  new_tree 'C:\BBS\ECHO\'
-  $gen files c/bbs/echo "$n"
-  toss[$n]=$(seconds "$quimail" TOSS)
+  toss_data="new_tree 'C:\\BBS\\ECHO\\'; \$gen files c/bbs/echo $n"
+  toss[$n]=$(best "$toss_data" "$quimail" TOSS)
   report "quimail TOSS (2 KB files into one board)" "$n" "${toss[$n]}"
-  report "  floor: cat of the files into one file" "$n" "$(seconds sh -c 'cat c/bbs/echo/*.msg > all.bin')"
+  report "  floor: cat of the files into one file" "$n" \
+    "$(best "rm -f all.bin" sh -c 'cat c/bbs/echo/*.msg > all.bin')"
   if [ "$n" = "$large" ]; then
-    cp -r c/bbs/echo echo-copy
-    report "quimail PURGE" "$n" "$(seconds "$quimail" PURGE)"
-    report "  floor: rm of the same files" "$n" "$(seconds sh -c 'rm -f echo-copy/*.msg')"
+    report "quimail PURGE" "$n" "$(best "$toss_data; \"\$quimail\" TOSS >/dev/null" "$quimail" PURGE)"
+    report "  floor: rm of the same files" "$n" "$(best "$toss_data" sh -c 'rm -f c/bbs/echo/*.msg')"
   fi
-  new_tree 'C:\BBS\ECHO\'
-  mkdir -p c/bbs/echo
-  $gen board c/bbs/msgs "$n"
-  scan[$n]=$(seconds "$quimail" SCAN)
+  scan_data="new_tree 'C:\\BBS\\ECHO\\'; mkdir -p c/bbs/echo; \$gen board c/bbs/msgs $n"
+  scan[$n]=$(best "$scan_data" "$quimail" SCAN)
   report "quimail SCAN (outbound messages to files)" "$n" "${scan[$n]}"
-  report "  floor: cp of the files it wrote" "$n" "$(seconds cp -r c/bbs/echo scan-copy)"
+  report "  floor: cp of the files it wrote" "$n" "$(best "rm -rf scan-copy" cp -r c/bbs/echo scan-copy)"
   rm -rf scan-copy all.bin
 done
 for op in toss scan; do
@@ -92,12 +104,12 @@ EXPORT 2:200/2.0
 AREA "LOCAL.ECHO" 2:200/1.0 MSG "$work/local"
 EXPORT 2:200/2.0
 EOT
-$gen packet inb/0000beef.pkt "$small"
-report "crashmail TOSS (one packet into a *.msg area)" "$small" "$(seconds crashmail SETTINGS cm.prefs TOSS)"
+cm_toss_data="rm -rf c/bbs/area inb/* dupes; mkdir -p c/bbs/area; \$gen packet inb/0000beef.pkt $small"
+report "crashmail TOSS (one packet into a *.msg area)" "$small" \
+  "$(best "$cm_toss_data" crashmail SETTINGS cm.prefs TOSS)"
 tossed=$(ls c/bbs/area | grep -c '\.msg$' || true)
-rm -rf c/bbs/msgs c/bbs/system && $gen tree "$work" 0 'C:\BBS\AREA\'
-
-report "quimail TOSS of the files crashmail wrote" "$tossed" "$(seconds "$quimail" TOSS)"
-$gen local local "$small"
-report "crashmail SCAN (a *.msg area of local msgs)" "$small" "$(seconds crashmail SETTINGS cm.prefs SCANAREA LOCAL.ECHO)"
+report "quimail TOSS of the files crashmail wrote" "$tossed" \
+  "$(best "rm -rf c/bbs/msgs c/bbs/system c/bbs/area/hi-water.mrk; \$gen tree $work 0 'C:\\BBS\\AREA\\'" "$quimail" TOSS)"
+report "crashmail SCAN (a *.msg area of local msgs)" "$small" \
+  "$(best "rm -rf local outb/*; \$gen local local $small" crashmail SETTINGS cm.prefs SCANAREA LOCAL.ECHO)"
 report "quimail SCAN (same count, from the board)" "$small" "${scan[$small]}"
