@@ -18,6 +18,11 @@ constexpr std::array<int, 16> AnsiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
 
 constexpr std::uint8_t DefaultAttribute = 0x07;
 
+void AppendParameter(int value, std::string& out) {
+  out += ';';
+  out += std::to_string(value);
+}
+
 }  // namespace
 
 void AppendGlyph(std::uint8_t ch, Charset charset, std::string& out) {
@@ -33,8 +38,8 @@ std::string SgrParameters(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   std::string parameters = "0";
-  if (foreground != 7) parameters += ";" + std::to_string(AnsiForeground[foreground]);
-  if (background != 0) parameters += ";" + std::to_string(40 + AnsiForeground[background] - 30);
+  if (foreground != 7) AppendParameter(AnsiForeground[foreground], parameters);
+  if (background != 0) AppendParameter(AnsiForeground[background] + 10, parameters);
   return parameters;
 }
 
@@ -89,14 +94,19 @@ void TerminalRenderer::DrawRow(int row, std::string& out) {
 
 void TerminalRenderer::MoveTo(int column, int row, std::string& out) {
   if (column == column_ && row == row_) return;
-  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  out += "\x1b[";
+  out += std::to_string(row);
+  AppendParameter(column, out);
+  out += 'H';
   column_ = column;
   row_ = row;
 }
 
 void TerminalRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
   if (attribute == attribute_) return;
-  out += "\x1b[" + SgrParameters(attribute) + "m";
+  out += "\x1b[";
+  out += SgrParameters(attribute);
+  out += 'm';
   attribute_ = attribute;
 }
 
