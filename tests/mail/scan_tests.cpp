@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/error.h"
+#include "dos/fault.h"
 #include "exchange_fixture.h"
 #include "mail/message_base.h"
 
@@ -154,6 +156,48 @@ TEST(ScanBoard, TextBeyondTheEndOfTheTextFileStops) {
   EXPECT_THROW(mail::ScanBoard(tree.board, tree.config), dos::RuntimeError);
   // The message was not marked as sent.
   EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX")[8], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// SCAN of three messages with the k-th I/O operation failing, for every k:
+// a message marked Sent always has its complete file in the directory, and
+// no file has a number above the mark.
+TEST(ScanBoardFaults, SentMessagesAlwaysHaveTheirFiles) {
+  bool finished = false;
+  std::uint64_t k = 0;
+  while (!finished && ++k < 400) {
+    Tree tree;
+    WriteBase(tree, {{0, {"one"}}, {0, {"two"}}, {0, {"three"}}});
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    try {
+      mail::ScanBoard(tree.board, tree.config);
+      finished = true;
+    } catch (const dos::RuntimeError&) {
+    }
+    dos::testing::ResetFaults();
+    const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+    std::vector<Bytes> files;
+    for (const auto& name : tree.NetFiles()) {
+      files.push_back(tree.Read("NET", name));
+      EXPECT_LE(std::stoi(name), tree.Mark()) << "k=" << k;
+    }
+    const char* texts[] = {"one\r", "two\r", "three\r"};
+    int sent = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if ((index[i * 248 + 8] & mail::flag::Sent) == 0) continue;
+      ++sent;
+      EXPECT_NE(std::find(files.begin(), files.end(), Stored("", texts[i])), files.end())
+          << "k=" << k << " message " << i;
+    }
+    if (finished) {
+      EXPECT_EQ(sent, 3);
+    }
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(k, 10u) << "every operation of the run was failed once";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "dos/clock.h"
 #include "dos/error.h"
+#include "dos/fault.h"
 #include "exchange_fixture.h"
 
 namespace {
@@ -139,6 +140,54 @@ TEST_F(TossBoardTest, WrapWidthAndSoftReturnFromTheRunSettings) {
   Append(text, mail_test::LineBytes("bc"));
   Append(text, mail_test::LineBytes("d"));
   EXPECT_EQ(tree.Read("MSGS", "GENERAL.MTX"), text);
+}
+
+}  // namespace
+
+namespace {
+
+// TOSS of three files with the k-th I/O operation failing, for every k: the
+// base always holds whole messages, in order, and the mark moves only when
+// all of them are in.
+TEST(TossBoardFaults, EveryFailureLeavesWholeMessagesInOrder) {
+  bool finished = false;
+  std::uint64_t k = 0;
+  while (!finished && ++k < 400) {
+    Tree tree;
+    for (int n = 2; n <= 4; ++n) {
+      const std::string name = std::to_string(n) + ".MSG";
+      mail_test::WriteBytes(tree.Net(name), StoredFile(name, "Text " + name + "\r"));
+    }
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    try {
+      mail::TossBoard(tree.board, tree.config);
+      finished = true;
+    } catch (const dos::RuntimeError&) {
+    }
+    dos::testing::ResetFaults();
+    const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+    const Bytes text = tree.Read("MSGS", "GENERAL.MTX");
+    ASSERT_EQ(index.size() % RecordSize, 0u) << "k=" << k;
+    const std::size_t count = index.size() / RecordSize;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Bytes r = Record(index, i);
+      const std::string name = std::to_string(i + 2) + ".MSG";
+      EXPECT_EQ(TextAt(r, 41), name) << "k=" << k;
+      const std::size_t offset = mail_test::Get32(r, 0);
+      const Bytes line = mail_test::LineBytes("Text " + name);
+      ASSERT_LE(offset + line.size(), text.size()) << "k=" << k;
+      EXPECT_EQ(Bytes(text.begin() + static_cast<std::ptrdiff_t>(offset),
+                      text.begin() + static_cast<std::ptrdiff_t>(offset + line.size())), line);
+    }
+    if (finished) {
+      EXPECT_EQ(count, 3u);
+      EXPECT_EQ(tree.Mark(), 4);
+    } else {
+      EXPECT_TRUE(tree.Mark() == 1 || tree.Mark() == 0xFFFF || count == 3) << "k=" << k;
+    }
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(k, 10u) << "every operation of the run was failed once";
 }
 
 }  // namespace
