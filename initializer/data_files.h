@@ -27,6 +27,7 @@ struct OutputFile {
   std::vector<std::uint8_t> Records;
 };
 
+// One builder: the text of its bullet line and the files it produces.
 struct DataFileBuilder {
   std::string_view BuildingText;
   std::vector<OutputFile> (*Build)(const BuildInputs& inputs);

@@ -17,6 +17,7 @@ struct DirRecord {
 
   // Reads a record; throws std::invalid_argument unless `bytes` has Size bytes.
   static DirRecord Decode(std::span<const std::uint8_t> bytes);
+  // The record's bytes.
   std::array<std::uint8_t, Size> Encode() const { return Image; }
 };
 

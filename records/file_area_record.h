@@ -21,6 +21,7 @@ struct FileAreaRecord {
 
   // Reads a record; throws std::invalid_argument unless `bytes` has Size bytes.
   static FileAreaRecord Decode(std::span<const std::uint8_t> bytes);
+  // The record's bytes: Image, with each named field that was changed written over it.
   std::array<std::uint8_t, Size> Encode() const;
 };
 

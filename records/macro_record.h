@@ -19,6 +19,7 @@ struct MacroRecord {
 
   // Reads a record; throws std::invalid_argument unless `bytes` has Size bytes.
   static MacroRecord Decode(std::span<const std::uint8_t> bytes);
+  // The record's bytes: Image, with each named field that was changed written over it.
   std::array<std::uint8_t, Size> Encode() const;
 };
 

@@ -31,7 +31,7 @@ struct ModemRecord {
 
   // Reads a record; throws std::invalid_argument unless `bytes` has Size bytes.
   static ModemRecord Decode(std::span<const std::uint8_t> bytes);
-  // The record's bytes: Image with the named fields stored over it.
+  // The record's bytes: Image, with each named field that was changed written over it.
   std::array<std::uint8_t, Size> Encode() const;
 };
 

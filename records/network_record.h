@@ -20,6 +20,7 @@ struct NetworkRecord {
 
   // Reads a record; throws std::invalid_argument unless `bytes` has Size bytes.
   static NetworkRecord Decode(std::span<const std::uint8_t> bytes);
+  // The record's bytes: Image, with each named field that was changed written over it.
   std::array<std::uint8_t, Size> Encode() const;
 };
 
