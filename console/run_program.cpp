@@ -45,11 +45,17 @@ void SetUp() {
   }
 }
 
-// The one line of a stop, on its own line in the restored colours.
+// The one line of a stop, on its own line in the restored colours, across
+// the full screen width from where the cursor stands.
 void ReportLine(const std::string& line) {
+  Screen& screen = Out();
+  const int column = screen.CursorColumn();
+  const int row = screen.CursorRow();
+  screen.ResetWindow();
+  screen.GotoXY(column, row);
   SetBackground(0);
   SetForeground(7);
-  if (Out().WhereX() != 1) LineEnd();
+  if (screen.WhereX() != 1) LineEnd();
   WriteLine(line);
 }
 
