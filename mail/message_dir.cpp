@@ -34,7 +34,7 @@ std::vector<MessageFile> ListMessageFiles(std::string_view dir) {
   for (dos::DirEntry& entry : dos::FindAll(dos::ExpandPath(pattern), dos::attr::AnyFile)) {
     if (entry.IsDirectory()) continue;
     const std::int16_t number = MessageNumber(entry.name);
-    files.push_back({std::move(entry.name), number});
+    files.push_back({std::move(entry.name), number, entry.attributes});
   }
   return files;
 }

@@ -11,6 +11,7 @@ namespace mail {
 struct MessageFile {
   std::string Name;     // name and extension as the directory holds them
   std::int16_t Number;  // TextToInt of the base name: 0 for names that are not numbers
+  std::uint8_t Attributes = 0;  // DOS attributes as listed
 };
 
 // The message number of a file name: TextToInt of the part before ".MSG".

@@ -28,9 +28,10 @@ void PurgeBoard(const records::BoardRecord& board, const records::SystemConfig&)
     ++state.DoneCount;
     ShowOperation("Purging " + file.Name, ProgressColor);
     // The dos layer clears a symbolic link's own attributes and deletes the
-    // link, never touching the file it points to.
+    // link, never touching the file it points to. Attributes that are
+    // already clear need no call.
     const std::string path = dir + file.Name;
-    dos::SetAttributes(path, 0);
+    if (file.Attributes != 0) dos::SetAttributes(path, 0);
     dos::Delete(path);
   }
   ShowOperation("Purging Complete", ProgressColor);
