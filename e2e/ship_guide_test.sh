@@ -79,6 +79,9 @@ grep -q "quimail PURGE" "$tmp/nightly.log" && fail "PURGE ran after an unfinishe
 out=$(env -u QUI QUIMAIL=$quimail NIGHTLY_LOG=$tmp/unset.log sh "$batch" </dev/null 2>&1)
 [ $? -eq 2 ] && grep -q "QUI is not set" <<<"$out" || fail "the batch runs without QUI: $out"
 [ -e "$tmp/unset.log" ] && fail "the batch logged a run without QUI"
+# A log that cannot be written: refused before anything runs.
+out=$(QUI='C:\BBS' QUIMAIL=$quimail NIGHTLY_LOG=$tmp/missing/nightly.log sh "$batch" </dev/null 2>&1)
+[ $? -eq 2 ] && grep -q "cannot write the log" <<<"$out" || fail "the batch runs without its log: $out"
 
 [ $failures -eq 0 ] || { echo "$failures failure(s)"; cat "$tmp/nightly.log" 2>/dev/null; exit 1; }
 echo "nightly batch ok"
