@@ -56,6 +56,11 @@ SIZES
 )
 [[ $sizes == "$expected_sizes" ]] || { fail "file sizes differ"; diff <(echo "$expected_sizes") <(echo "$sizes"); }
 
+# QUI_CHARSET=cp437: the square is the raw CP437 byte FE.
+mkdir "$work/cp437"
+(cd "$work/cp437" && QUI_CHARSET=cp437 "$indata" 9 > ../cp437.txt) || fail "QUI_CHARSET=cp437: exit code $?"
+grep -qa $'^\xfe Building EVENTS.DAT...Done!$' "$work/cp437.txt" || fail "QUI_CHARSET=cp437: no raw CP437 bullet line"
+
 # QUI_NEWCASE=upper names new files in upper case; the mapped drive gives C:\ paths.
 mkdir -p "$work/c/BBS"
 (cd "$work/c/BBS" && QUI_NEWCASE=upper QUI_DRIVES="C=$work/c" "$indata" 1 > /dev/null) || fail "q-indata 1 on drive C:"
