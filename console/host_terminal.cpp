@@ -2,6 +2,7 @@
 #include "console/host_terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +38,12 @@ void OnSignal(int signal_number) {
 }  // namespace
 
 bool IsTerminal(int fd) { return isatty(fd) != 0; }
+
+TerminalSize SizeOfTerminal(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
+}
 
 bool EnterRawMode(int fd) {
   termios mode{};

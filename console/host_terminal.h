@@ -10,6 +10,13 @@ namespace console::host {
 
 bool IsTerminal(int fd);
 
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+// The size of the terminal on `fd`; zeros when it is not known.
+TerminalSize SizeOfTerminal(int fd);
+
 // Puts the terminal on `fd` into raw, unechoed input (signals kept) and
 // remembers its own mode; RestoreTerminal puts that mode back.
 bool EnterRawMode(int fd);

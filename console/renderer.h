@@ -35,6 +35,8 @@ class TerminalRenderer : public Renderer {
 
   // Clears the terminal and homes its cursor.
   void Start();
+  // A terminal smaller than the screen shows its top left part only.
+  void SetTerminalSize(int columns, int rows);
   void Flush() override;
   void Finish() override;
   void BeforeScroll(const Window&) override {}
@@ -50,6 +52,8 @@ class TerminalRenderer : public Renderer {
   Charset charset_;
   OutputSink sink_;
   std::array<Cell, Columns * Rows> shown_;
+  int visible_columns_ = Columns;
+  int visible_rows_ = Rows;
   int column_ = 0;  // terminal cursor; 0 = unknown
   int row_ = 0;
   int attribute_ = -1;  // current SGR state; -1 = unknown

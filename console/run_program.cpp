@@ -38,6 +38,8 @@ void SetUp() {
   if (input_terminal) host::EnterRawMode(StdIn);
   if (output_terminal) {
     auto terminal = std::make_unique<TerminalRenderer>(state.screen, charset, StandardOutput());
+    const host::TerminalSize size = host::SizeOfTerminal(StdOut);
+    if (size.columns > 0 && size.rows > 0) terminal->SetTerminalSize(size.columns, size.rows);
     terminal->Start();
     state.renderer = std::move(terminal);
   } else {

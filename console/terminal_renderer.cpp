@@ -1,5 +1,6 @@
 // The terminal view of the screen model: differences only, as escape
 // sequences, so that a scrolled narrow window redraws just its rows.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -56,10 +57,15 @@ void TerminalRenderer::Start() {
   shown_.fill(Cell{' ', DefaultAttribute});
 }
 
+void TerminalRenderer::SetTerminalSize(int columns, int rows) {
+  visible_columns_ = std::clamp(columns, 1, Columns);
+  visible_rows_ = std::clamp(rows, 1, Rows);
+}
+
 void TerminalRenderer::Flush() {
   std::string out;
-  for (int row = 1; row <= Rows; ++row) DrawRow(row, out);
-  MoveTo(screen_.CursorColumn(), screen_.CursorRow(), out);
+  for (int row = 1; row <= visible_rows_; ++row) DrawRow(row, out);
+  MoveTo(std::min(screen_.CursorColumn(), visible_columns_), std::min(screen_.CursorRow(), visible_rows_), out);
   const int visible = screen_.CursorVisible() ? 1 : 0;
   if (visible != cursor_shown_) {
     out += visible != 0 ? "\x1b[?25h" : "\x1b[?25l";
@@ -78,7 +84,7 @@ void TerminalRenderer::Finish() {
 }
 
 void TerminalRenderer::DrawRow(int row, std::string& out) {
-  for (int column = 1; column <= Columns; ++column) {
+  for (int column = 1; column <= visible_columns_; ++column) {
     const Cell& cell = screen_.At(column, row);
     Cell& shown = shown_[(row - 1) * Columns + (column - 1)];
     if (cell == shown) continue;
@@ -86,9 +92,9 @@ void TerminalRenderer::DrawRow(int row, std::string& out) {
     SetAttribute(cell.attribute, out);
     AppendGlyph(cell.ch, charset_, out);
     shown = cell;
-    // After the last column a terminal of exactly 80 columns holds the
-    // cursor in a pending wrap: the next position is sent explicitly.
-    column_ = column < Columns ? column + 1 : 0;
+    // After its last column a terminal holds the cursor in a pending wrap:
+    // the next position is sent explicitly.
+    column_ = column < visible_columns_ ? column + 1 : 0;
   }
 }
 

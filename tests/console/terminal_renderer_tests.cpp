@@ -118,3 +118,19 @@ TEST(TerminalRendererTest, FinishResetsColoursAndShowsTheCursorWhereTheModelHasI
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalRendererTest, SmallerTerminalShowsTheTopLeftPart) {
+  Terminal t;
+  t.renderer.SetTerminalSize(10, 3);
+  t.Take();
+  t.screen.GotoXY(9, 3);
+  t.screen.Write("abcd");  // columns 9..12 of row 3
+  t.screen.GotoXY(1, 4);
+  t.screen.Write("hidden");
+  t.renderer.Flush();
+  EXPECT_EQ(t.Take(), "\x1b[3;9Hab\x1b[3;7H\x1b[?25h") << "cursor (7,4) kept on the last row";
+}
+
+}  // namespace
