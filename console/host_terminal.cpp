@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 namespace console::host {
@@ -51,6 +52,9 @@ bool EnterRawMode(int fd) {
   saved_mode = mode;
   saved_fd = fd;
   mode_saved = 1;
+  // An exit() from anywhere still gives the terminal back.
+  static const bool registered = std::atexit(RestoreTerminal) == 0;
+  (void)registered;
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
   // Ctrl-C still interrupts; Ctrl-Z would leave the shell a raw terminal
