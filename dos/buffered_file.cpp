@@ -3,17 +3,72 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "dos/host_io.h"
 
 namespace dos::detail {
 
+namespace {
+
+struct FileKey {
+  std::uint64_t device;
+  std::uint64_t inode;
+  bool operator==(const FileKey&) const = default;
+};
+
+struct FileKeyHash {
+  std::size_t operator()(const FileKey& key) const { return std::hash<std::uint64_t>()(key.inode * 31 + key.device); }
+};
+
+std::unordered_map<FileKey, std::vector<BufferedFile*>, FileKeyHash>& OpenHandles() {
+  static std::unordered_map<FileKey, std::vector<BufferedFile*>, FileKeyHash> handles;
+  return handles;
+}
+
+}  // namespace
+
 BufferedFile::BufferedFile(OpenedFile opened, std::string dos_name, bool writable)
     : fd_(opened.fd),
+      device_(opened.device),
+      inode_(opened.inode),
       dos_name_(std::move(dos_name)),
       host_path_(std::move(opened.host_path)),
       writable_(writable),
-      size_(opened.size_bytes) {}
+      size_(opened.size_bytes) {
+  Register();
+}
+
+std::vector<BufferedFile*>& BufferedFile::Siblings() { return OpenHandles()[FileKey{device_, inode_}]; }
+
+void BufferedFile::Register() { Siblings().push_back(this); }
+
+void BufferedFile::Unregister() {
+  auto found = OpenHandles().find(FileKey{device_, inode_});
+  if (found == OpenHandles().end()) return;
+  std::erase(found->second, this);
+  if (found->second.empty()) OpenHandles().erase(found);
+}
+
+void BufferedFile::FlushSiblings() {
+  for (BufferedFile* other : Siblings()) {
+    if (other != this) other->Flush();
+  }
+}
+
+// What another handle holds of the file is about to go out of date.
+void BufferedFile::BeforeWrite() {
+  for (BufferedFile* other : Siblings()) {
+    if (other == this) continue;
+    other->Flush();
+    other->window_length_ = 0;
+  }
+}
+
+void BufferedFile::AfterWrite() {
+  for (BufferedFile* other : Siblings()) other->size_ = std::max(other->size_, size_);
+}
 
 BufferedFile::~BufferedFile() {
   try {
@@ -33,6 +88,7 @@ bool BufferedFile::InWindow(std::int64_t offset) const {
 
 void BufferedFile::Load(std::int64_t offset) {
   Flush();
+  FlushSiblings();
   buffer_.resize(Capacity);
   window_start_ = offset;
   window_length_ = 0;
@@ -62,6 +118,7 @@ std::size_t BufferedFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> ou
 
 void BufferedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) Stop(DosError::FileNotOpen, "writing");
+  BeforeWrite();
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::int64_t at = offset + static_cast<std::int64_t>(done);
@@ -87,6 +144,7 @@ void BufferedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> by
     size_ = std::max(size_, at + static_cast<std::int64_t>(count));
     done += count;
   }
+  AfterWrite();
 }
 
 void BufferedFile::Flush() {
@@ -115,6 +173,7 @@ void BufferedFile::Close() {
   } catch (const RuntimeError& failure) {
     error = failure.Error();
   }
+  Unregister();
   int code = host::Close(fd_);
   fd_ = -1;
   if (error == DosError::None && code != 0) {

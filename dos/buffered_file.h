@@ -1,5 +1,8 @@
 // An open host file with one buffer window for reading and writing, so that
-// a record or a line costs no system call of its own.
+// a record or a line costs no system call of its own. Handles open on one
+// file at once see each other's writes, as unbuffered DOS handles do: a
+// write first hands the other handles' pending writes to the host and drops
+// their windows, and a read from the host first hands theirs over.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +44,16 @@ class BufferedFile {
   bool InWindow(std::int64_t offset) const;
   void Load(std::int64_t offset);
   [[noreturn]] void Stop(DosError error, const char* operation) const;
+  std::vector<BufferedFile*>& Siblings();  // every open handle of this file
+  void Register();
+  void Unregister();
+  void FlushSiblings();
+  void BeforeWrite();
+  void AfterWrite();
 
   int fd_;
+  std::uint64_t device_;
+  std::uint64_t inode_;
   std::string dos_name_;
   std::string host_path_;
   bool writable_;

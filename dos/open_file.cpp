@@ -33,6 +33,8 @@ DosError TakeSize(OpenedFile& file) {
   if (int code = host::FileStat(file.fd, info)) return host::ErrorOf(code);
   if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
   file.size_bytes = info.st_size;
+  file.device = static_cast<std::uint64_t>(info.st_dev);
+  file.inode = static_cast<std::uint64_t>(info.st_ino);
   return DosError::None;
 }
 

@@ -14,6 +14,8 @@ struct OpenedFile {
   int fd = -1;
   std::string host_path;
   std::int64_t size_bytes = 0;
+  std::uint64_t device = 0;  // with inode, tells handles of one file
+  std::uint64_t inode = 0;
 };
 
 // Opens an existing file; for writing, a read-only file (no owner write

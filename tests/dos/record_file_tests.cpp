@@ -144,6 +144,27 @@ TEST_F(RecordFileTest, RecordsCostNoHostOperationOfTheirOwn) {
   EXPECT_EQ(fs::file_size(root_ / "many.dat"), 16000u);
 }
 
+TEST_F(RecordFileTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
+  Put("SHARED.DAT", "aaaabbbb");
+  dos::RecordFile writer;
+  dos::RecordFile reader;
+  writer.Open("SHARED.DAT", 4);
+  reader.Open("shared.dat", 4, dos::Access::Read);
+  std::vector<std::uint8_t> record(4);
+  reader.Read(record);  // the reader's window now holds the whole file
+  writer.Seek(1);
+  writer.Write(ToBytes("BBBB"));
+  writer.Write(ToBytes("CCCC"));
+  EXPECT_EQ(reader.Size(), 3);
+  reader.Read(record);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "BBBB");
+  reader.Read(record);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "CCCC");
+  writer.Close();
+  reader.Close();
+  EXPECT_EQ(Bytes("SHARED.DAT"), "aaaaBBBBCCCC");
+}
+
 TEST_F(RecordFileTest, ClosedFilesAreError103) {
   dos::RecordFile file;
   std::vector<std::uint8_t> record(1);
