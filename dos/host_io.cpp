@@ -142,11 +142,6 @@ int SetXattr(const std::string& path, const char* name, const std::string& value
   return Result(::lsetxattr(path.c_str(), name, value.data(), value.size(), 0));
 }
 
-int RemoveXattr(const std::string& path, const char* name) {
-  if (int injected = Injected()) return injected;
-  return Result(::lremovexattr(path.c_str(), name));
-}
-
 int Stat(const std::string& path, struct stat& info) { return Result(::stat(path.c_str(), &info)); }
 
 int LinkStat(const std::string& path, struct stat& info) { return Result(::lstat(path.c_str(), &info)); }

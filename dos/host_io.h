@@ -49,7 +49,6 @@ int SyncDirectory(const std::string& path);
 // A directory search the caller asked for (find first/next).
 int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries);
 int SetXattr(const std::string& path, const char* name, const std::string& value);
-int RemoveXattr(const std::string& path, const char* name);
 
 // Metadata queries: not counted, never failed by the seam. The listing
 // cache reads directories through ListDirectory, so that the operations a
