@@ -76,6 +76,8 @@ ExtractResult ExtractBlock(std::string_view message_file, std::string_view name)
 ImportResult ImportBlock(std::string_view message_file, std::string_view name) {
   dos::TextFile messages;
   messages.OpenRead(message_file);
+  // Creating the work file would empty a message file of that name.
+  if (IsSameFile(message_file, DumpFile) || IsSameFile(message_file, WorkFile)) return ImportResult::SameFile;
   dos::TextFile dump;
   dump.OpenRead(DumpFile);
   dos::TextFile work;

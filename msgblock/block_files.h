@@ -18,12 +18,13 @@ enum class ExtractResult { Extracted, NotFound, SameFile };
 // dos::RuntimeError; a missing message file stops before MSGDUMP.MSG.
 ExtractResult ExtractBlock(std::string_view message_file, std::string_view name);
 
-enum class ImportResult { Replaced, NotFound };
+enum class ImportResult { Replaced, NotFound, SameFile };
 
 // Replaces the text of block `name` of `message_file` by MSGDUMP.MSG, built
 // in QUITEMP.$$$. NotFound leaves the message file unchanged and removes
-// QUITEMP.$$$. At every moment the message file holds either its old or
-// its new content, whole.
+// QUITEMP.$$$; SameFile (the message file is MSGDUMP.MSG or QUITEMP.$$$
+// itself) touches nothing. At every moment the message file holds either
+// its old or its new content, whole.
 ImportResult ImportBlock(std::string_view message_file, std::string_view name);
 
 // The directory part of a DOS name, up to its last '\', '/' or ':'; empty

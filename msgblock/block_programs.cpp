@@ -85,8 +85,15 @@ int RunImport() {
     return ReportInputEnded();
   }
   console::SetForeground(White);
-  if (ImportBlock(file, name) == ImportResult::NotFound) {
-    console::WriteLine("System Message " + name + " Not Found In Message File " + file + "!");
+  switch (ImportBlock(file, name)) {
+    case ImportResult::Replaced:
+      break;
+    case ImportResult::NotFound:
+      console::WriteLine("System Message " + name + " Not Found In Message File " + file + "!");
+      break;
+    case ImportResult::SameFile:
+      console::WriteLine("Cannot import into " + file + ", the exchange or work file -- nothing changed.");
+      break;
   }
   return 0;
 }

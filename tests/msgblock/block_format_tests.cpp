@@ -101,6 +101,17 @@ TEST(ExtractBlock, RefusesToExtractTheDumpIntoItself) {
   EXPECT_EQ(ReadFile(dir.Path() / "msgdump.msg"), "A {edited}\r\n");
 }
 
+TEST(ImportBlock, RefusesTheExchangeAndWorkFilesAsMessageFile) {
+  for (const char* name : {"MSGDUMP.MSG", "QUITEMP.$$$"}) {
+    SCOPED_TRACE(name);
+    WorkDir dir;
+    WriteFile(dir.Path() / name, "B {b}\r\n");
+    WriteFile(dir.Path() / "MSGDUMP.MSG", "B {b}\r\n");
+    EXPECT_EQ(msgblock::ImportBlock(name, "B"), ImportResult::SameFile);
+    EXPECT_EQ(ReadFile(dir.Path() / name), "B {b}\r\n");
+  }
+}
+
 struct ImportCase {
   const char* what;
   std::string messages;
