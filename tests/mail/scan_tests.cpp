@@ -150,6 +150,23 @@ TEST(ScanBoard, EmptyBaseStillSetsTheMark) {
   EXPECT_EQ(mail::State().TotalCount, 0);
 }
 
+TEST(ScanBoard, VisitsRecordsBeyond32767) {
+  Tree tree;
+  const std::size_t count = 32770;
+  Bytes index;
+  index.reserve(count * 248);
+  const Message sent{mail::flag::Sent, {}};
+  const Message last{0, {}};
+  for (std::size_t i = 0; i + 1 < count; ++i) Append(index, RecordBytes(0, 0, sent));
+  Append(index, RecordBytes(0, 5, last));
+  mail_test::WriteBytes(tree.Msgs("GENERAL.IDX"), index);
+  mail_test::WriteBytes(tree.Msgs("GENERAL.MTX"), mail_test::LineBytes("end"));
+  mail::ScanBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.Read("NET", "2.msg"), Stored("", "end\r"));
+  EXPECT_EQ(mail::State().TotalCount, 32770);
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX")[(count - 1) * 248 + 8], mail::flag::Sent);
+}
+
 TEST(ScanBoard, TextBeyondTheEndOfTheTextFileStops) {
   Tree tree;
   WriteBase(tree, {{0, {"a"}, "", 40}});
