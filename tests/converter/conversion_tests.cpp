@@ -8,6 +8,7 @@
 #include "console/testing.h"
 #include "converter/conversion.h"
 #include "dos/error.h"
+#include "dos/fault.h"
 #include "msgblock/work_dir.h"
 
 namespace {
@@ -122,6 +123,48 @@ TEST(Conversion, TargetThatCannotBeReplacedStopsTheRun) {
   EXPECT_TRUE(Exists(dir.Path() / "TELIX.CNF"));
   EXPECT_TRUE(IsNewRecord(dir.Path() / "tmpmodem.dat"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "MODEM.DAT"));
+}
+
+// Every I/O operation of an overwriting run failed in turn: MODEM.DAT is
+// always the old or the new record, whole, and TELIX.CNF goes only after
+// the new record is in place.
+TEST(Conversion, EveryFailedOperationLeavesOldOrNewRecord) {
+  const auto setup = [](const WorkDir& dir) {
+    WriteFile(dir.Path() / "TELIX.CNF", Telix);
+    WriteFile(dir.Path() / "MODEM.DAT", OldRecord);
+    console::testing::UseModelOnly("NY");
+  };
+  std::uint64_t operations = 0;
+  {
+    WorkDir dir;
+    setup(dir);
+    dos::testing::FailOperation(0, dos::DosError::DiskWriteError);
+    ASSERT_EQ(converter::RunConversion(), 0);
+    operations = dos::testing::OperationCount();
+  }
+  ASSERT_GT(operations, 5u);
+  for (std::uint64_t k = 1; k <= operations; ++k) {
+    SCOPED_TRACE("failing operation " + std::to_string(k));
+    WorkDir dir;
+    setup(dir);
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    bool stopped = false;
+    try {
+      converter::RunConversion();
+    } catch (const dos::RuntimeError&) {
+      stopped = true;
+    }
+    dos::testing::ResetFaults();
+    const bool replaced = IsNewRecord(dir.Path() / "MODEM.DAT");
+    EXPECT_TRUE(replaced || ReadFile(dir.Path() / "MODEM.DAT") == OldRecord);
+    if (!replaced) {
+      EXPECT_TRUE(Exists(dir.Path() / "TELIX.CNF"));
+    }
+    if (!stopped && !replaced) {
+      // Only the two failures the program reports itself end it in order.
+      EXPECT_TRUE(ScreenShows("Could not find file TELIX.CNF") || ScreenShows("Could not create file TMPMODEM.DAT"));
+    }
+  }
 }
 
 }  // namespace
