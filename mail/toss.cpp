@@ -1,6 +1,7 @@
 #include "mail/toss.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "mail/board_screen.h"
@@ -56,6 +57,7 @@ class BoardAppender {
   BoardAppender(const records::BoardRecord& board, const records::SystemConfig& config)
       : settings_(TextSettings(board)) {
     const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
+    text_name_ = base.TextName;
     next_record_ = base.LastIndex + 1;
     text_file_.Open(base.TextName, 1, dos::Access::ReadWrite);
     text_end_ = text_file_.SizeBytes();
@@ -72,6 +74,7 @@ class BoardAppender {
     SetFlag(record.Flags, flag::Sent);
     const TossText text = ConvertTossText(message.Body, settings_);
     record.UserNote = text.UserNote;
+    CheckRoom(text.Lines);
     text_file_.Seek(text_end_);
     for (const std::string& line : text.Lines) AddTextLine(text_file_, record, line);
     text_file_.Flush();
@@ -86,6 +89,19 @@ class BoardAppender {
   }
 
  private:
+  // Offsets and lengths in the index are 32-bit: text that would end past
+  // 2 GB stops the run instead of being stored under a wrapped offset.
+  void CheckRoom(const std::vector<std::string>& lines) const {
+    std::int64_t size = 0;
+    for (const std::string& line : lines) {
+      size += static_cast<std::int64_t>(std::min(line.size(), MaxText)) + 2;
+    }
+    if (text_end_ + size > std::numeric_limits<std::int32_t>::max()) {
+      dos::Fail(dos::DosError::DiskWriteError, "writing", text_name_ + " past 2 GB");
+    }
+  }
+
+  std::string text_name_;
   TossTextSettings settings_;
   dos::RecordFile text_file_;
   dos::RecordFile index_file_;

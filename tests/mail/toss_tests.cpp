@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dos/clock.h"
 #include "dos/error.h"
 #include "dos/fault.h"
@@ -129,6 +131,21 @@ TEST_F(TossBoardTest, ShortFileStopsBeforeTheBaseChanges) {
   }
   EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX").size(), RecordSize);
   EXPECT_EQ(tree.Mark(), 1);  // the next run tries again
+}
+
+TEST_F(TossBoardTest, TextPastTwoGigabytesStopsTheRun) {
+  mail_test::WriteBytes(tree.Msgs("GENERAL.IDX"), {});
+  mail_test::WriteBytes(tree.Msgs("GENERAL.MTX"), {});
+  std::filesystem::resize_file(tree.Msgs("GENERAL.MTX"), 0x7FFFFFF0);  // sparse
+  mail_test::WriteBytes(tree.Net("2.MSG"), StoredFile("a", "a line of twenty chars\r"));
+  try {
+    mail::TossBoard(tree.board, tree.config);
+    ADD_FAILURE() << "no run-time error";
+  } catch (const dos::RuntimeError& e) {
+    EXPECT_EQ(e.Error(), dos::DosError::DiskWriteError);
+  }
+  EXPECT_EQ(std::filesystem::file_size(tree.Msgs("GENERAL.MTX")), 0x7FFFFFF0u);
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX").size(), 0u);
 }
 
 TEST_F(TossBoardTest, WrapWidthAndSoftReturnFromTheRunSettings) {
