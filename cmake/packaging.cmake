@@ -39,6 +39,17 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUI_DOC_DIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/examples/quimail-nightly DESTINATION ${QUI_DOC_DIR}/examples)
+# The package's change log, compressed as Debian keeps it.
+if(QUI_GZIP)
+  set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian
+    COMMAND ${QUI_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/cmake/debian/changelog > ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+    VERBATIM)
+  add_custom_target(qui_changelog ALL DEPENDS ${changelog})
+  install(FILES ${changelog} DESTINATION ${QUI_DOC_DIR})
+endif()
 
 set(CPACK_PACKAGE_NAME ${QUI_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Quillarine BBS Systems")
