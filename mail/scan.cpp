@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dos/file.h"
+#include "dos/filesystem.h"
 #include "mail/board_screen.h"
 #include "mail/high_water.h"
 #include "mail/message_base.h"
@@ -43,30 +44,37 @@ StoredMessageHeader HeaderOf(const MessageIndexRecord& record) {
   return h;
 }
 
-// Copies the message's line records, colour codes removed, each ended by a
+// The message's line records, colour codes removed, each ended by a
 // carriage return.
-void CopyText(dos::RecordFile& text_file, const MessageIndexRecord& record,
-              dos::RecordFile& out) {
+std::string MessageText(dos::RecordFile& text_file, const MessageIndexRecord& record) {
   text_file.Seek(record.TextOffset);
   std::int64_t count = 0;
-  std::string buffer;
+  std::string text;
   while (count < record.TextLength) {
     const std::string line = ReadTextLine(text_file);
     count += static_cast<std::int64_t>(line.size()) + 2;
-    buffer.append(StripColorCodes(line));
-    buffer.push_back('\r');
+    text.append(StripColorCodes(line));
+    text.push_back('\r');
   }
-  out.Write(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()));
+  return text;
 }
 
-// Writes one outbound message as the next stored message file.
+// Writes one outbound message as the next stored message file. The text is
+// read first, so that a damaged base stops the run before a file exists.
 void WriteOut(const records::BoardRecord& board, const MessageIndexRecord& record,
               dos::RecordFile& text_file, HighWaterCounter& mark) {
+  const std::string text = MessageText(text_file, record);
   const std::string user_note = board.SendUserNote != 0 ? record.UserNote : std::string();
   const std::string name = board.NetMailPath + IntToText(mark.Next()) + ".MSG";
-  dos::RecordFile out = WriteStoredMessageHeader(name, user_note, HeaderOf(record));
-  CopyText(text_file, record, out);
-  out.Close();
+  try {
+    dos::RecordFile out = WriteStoredMessageHeader(name, user_note, HeaderOf(record));
+    out.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    out.Close();
+  } catch (const dos::RuntimeError&) {
+    // A file cut short would go to the network as if it were complete.
+    (void)dos::TryDelete(name);
+    throw;
+  }
 }
 
 void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {

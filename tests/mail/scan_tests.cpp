@@ -171,8 +171,10 @@ TEST(ScanBoard, TextBeyondTheEndOfTheTextFileStops) {
   Tree tree;
   WriteBase(tree, {{0, {"a"}, "", 40}});
   EXPECT_THROW(mail::ScanBoard(tree.board, tree.config), dos::RuntimeError);
-  // The message was not marked as sent.
+  // The message was not marked as sent, and no file was started for it.
   EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX")[8], 0);
+  EXPECT_EQ(tree.NetFiles(), std::vector<std::string>{});
+  EXPECT_EQ(tree.Mark(), 1);
 }
 
 }  // namespace
@@ -180,8 +182,8 @@ TEST(ScanBoard, TextBeyondTheEndOfTheTextFileStops) {
 namespace {
 
 // SCAN of three messages with the k-th I/O operation failing, for every k:
-// a message marked Sent always has its complete file in the directory, and
-// no file has a number above the mark.
+// a message marked Sent always has its complete file in the directory, no
+// file is cut short, and no file has a number above the mark.
 TEST(ScanBoardFaults, SentMessagesAlwaysHaveTheirFiles) {
   bool finished = false;
   std::uint64_t k = 0;
@@ -202,6 +204,11 @@ TEST(ScanBoardFaults, SentMessagesAlwaysHaveTheirFiles) {
       EXPECT_LE(std::stoi(name), tree.Mark()) << "k=" << k;
     }
     const char* texts[] = {"one\r", "two\r", "three\r"};
+    for (const Bytes& file : files) {
+      EXPECT_TRUE(file == Stored("", texts[0]) || file == Stored("", texts[1]) ||
+                  file == Stored("", texts[2]))
+          << "k=" << k << ": a file of " << file.size() << " bytes";
+    }
     int sent = 0;
     for (std::size_t i = 0; i < 3; ++i) {
       if ((index[i * 248 + 8] & mail::flag::Sent) == 0) continue;
