@@ -138,6 +138,8 @@ TEST(ImportBlock, ReplacesTheBlockText) {
        "B {n\r\n}\r\n.\r\n"},
       {"old brace on a later line", "B\r\n{\r\nold\r\n}\r\n.\r\n", "n\r\n", "B", ImportResult::Replaced,
        "B {n\r\n}\r\n.\r\n"},
+      {"old block read as extraction reads it", "B\r\nx } y {\r\nold\r\n} z\r\nC\r\n", "n\r\n", "B",
+       ImportResult::Replaced, "B {n\r\n} z\r\nC\r\n"},
       {"old block never closes", "A {a}\r\nB {\r\nold\r\nrest\r\n", "n\r\n", "B", ImportResult::Replaced,
        "A {a}\r\nB {n\r\n}\r\n"},
       {"empty dump", "B {\r\nold\r\n}\r\n.\r\n", "", "B", ImportResult::Replaced, "B {\r\n}\r\n.\r\n"},
