@@ -16,6 +16,7 @@ constexpr std::uint8_t CtrlZ = 0x1A;
 constexpr std::uint8_t SoftReturn = 141;
 constexpr std::string_view SeenBy = "SEEN-BY";
 constexpr std::string_view UserNoteKeyword = "USERNOTE:";
+constexpr std::string_view OriginPrefix = " * ORIGIN:";
 constexpr std::uint8_t MaxControlColor = 9;
 constexpr std::uint8_t NoColor = 0xFF;
 
@@ -25,10 +26,14 @@ class Converter {
   Converter(std::span<const std::uint8_t> text, const TossTextSettings& settings)
       : text_(text),
         settings_(settings),
-        wrap_width_(std::clamp<std::size_t>(settings.WrapWidth, MinimumWrap, 200)) {}
+        wrap_width_(std::clamp<std::size_t>(settings.WrapWidth, MinimumWrap, 200)) {
+    pending_.reserve(wrap_width_ + 1);
+  }
 
   TossText Run() {
     while (!AtEnd()) {
+      if (pending_.size() >= SeenBy.size()) AppendRun();
+      if (AtEnd()) break;
       const std::uint8_t c = text_[at_++];
       if (c == Nul) break;
       Take(c);
@@ -50,6 +55,24 @@ class Converter {
       return EndLine();
     }
     Append(static_cast<char>(c));
+  }
+
+  // True for a byte that only extends the pending line (away from a line
+  // start, where Ctrl-A is text too).
+  bool IsPlain(std::uint8_t c) const {
+    return c != Nul && c != LineFeed && c != CarriageReturn && c != CtrlZ &&
+           !(c == SoftReturn && settings_.SoftWrap141);
+  }
+
+  // Appends a run of plain bytes at once while the line has room. Past its
+  // seventh character a line can no longer become a SEEN-BY line, and below
+  // the wrap width no wrap is due, so Append would do nothing else.
+  void AppendRun() {
+    const std::size_t room = wrap_width_ - pending_.size();
+    std::size_t n = 0;
+    while (n < room && at_ + n < text_.size() && IsPlain(text_[at_ + n])) ++n;
+    pending_.append(reinterpret_cast<const char*>(text_.data() + at_), n);
+    at_ += n;
   }
 
   // The rest of a line up to and including its carriage return, without
@@ -124,11 +147,12 @@ TossText ConvertTossText(std::span<const std::uint8_t> text, const TossTextSetti
 
 std::string ColorTearOrigin(std::string_view line, std::uint8_t tear_color,
                             std::uint8_t origin_color) {
-  const std::string upper = UpperCase(line);
+  // Only the first ten characters can decide, so only they are upper-cased.
+  const std::string upper = UpperCase(line.substr(0, OriginPrefix.size()));
   std::uint8_t color = NoColor;
-  if (upper == "---" || upper.starts_with("--- ")) {
+  if (line == "---" || upper.starts_with("--- ")) {
     color = tear_color;
-  } else if (upper.starts_with(" * ORIGIN:")) {
+  } else if (upper.starts_with(OriginPrefix)) {
     color = origin_color;
   }
   // Only the BBS's own control codes (Ctrl-C and 0..9) go in: SCAN removes
