@@ -103,8 +103,10 @@ inline Bytes IndexRecordBytes(std::uint32_t text_offset, std::uint32_t text_leng
 
 // One .MTX line record: FF, length, text.
 inline Bytes LineBytes(const std::string& text) {
-  Bytes bytes = {0xFF, static_cast<std::uint8_t>(text.size())};
-  bytes.insert(bytes.end(), text.begin(), text.end());
+  Bytes bytes(text.size() + 2);
+  bytes[0] = 0xFF;
+  bytes[1] = static_cast<std::uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), bytes.begin() + 2);
   return bytes;
 }
 
