@@ -47,6 +47,14 @@ std::string ExpandedMessageDir(std::string_view dir) {
   return separator == std::string::npos ? std::string() : expanded.substr(0, separator + 1);
 }
 
+std::string FileOperationText(std::string_view verb, std::string_view name) {
+  constexpr std::size_t OperationWidth = 24;
+  std::string text(verb);
+  text.append(" ");
+  text.append(name);
+  return text.substr(0, OperationWidth);
+}
+
 void SortForToss(std::vector<MessageFile>& files) {
   auto key = [](const MessageFile& file) {
     const std::string_view base = BaseName(file.Name);

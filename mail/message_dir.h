@@ -25,6 +25,10 @@ std::vector<MessageFile> ListMessageFiles(std::string_view dir);
 // backslash, to which a listed name is appended.
 std::string ExpandedMessageDir(std::string_view dir);
 
+// "Tossing 12.MSG", "Purging 12.MSG": the verb and the name, cut to the 24
+// characters of the board table's operation cell (host names can be long).
+std::string FileOperationText(std::string_view verb, std::string_view name);
+
 // The files in the order tossing takes them: ascending message number, equal
 // numbers by the full value of the name and then by name; names that are not
 // numbers, and negative numbers, come last, by name.

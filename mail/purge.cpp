@@ -26,7 +26,7 @@ void PurgeBoard(const records::BoardRecord& board, const records::SystemConfig&)
     ++state.BoardTally;
     ++state.TotalCount;
     ++state.DoneCount;
-    ShowOperation("Purging " + file.Name, ProgressColor);
+    ShowOperation(FileOperationText("Purging", file.Name), ProgressColor);
     // The dos layer clears a symbolic link's own attributes and deletes the
     // link, never touching the file it points to. Attributes that are
     // already clear need no call.

@@ -131,7 +131,7 @@ void TossBoard(const records::BoardRecord& board, const records::SystemConfig& c
     if (file.Number < 0 || static_cast<std::uint16_t>(file.Number) <= mark) continue;
     ++state.DoneCount;
     ++state.BoardTally;
-    ShowOperation("Tossing " + file.Name, ProgressColor);
+    ShowOperation(FileOperationText("Tossing", file.Name), ProgressColor);
     // A file too short for its header stops the run before the base changes.
     const StoredMessage message = ReadStoredMessage(board.NetMailPath + file.Name);
     if (!base) base.emplace(board, config);

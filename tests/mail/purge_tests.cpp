@@ -17,7 +17,8 @@ using exchange_test::Tree;
 TEST(PurgeBoard, DeletesEveryStoredMessageFileAndResetsTheMark) {
   Tree tree;
   mail_test::WriteBytes(tree.Net("HI-WATER.MRK"), {0x20, 0x00, 0x55});
-  for (const std::string name : {"1.MSG", "2.MSG", "17.msg", "18.MSG", "INFO.MSG", "KEEP.TXT"}) {
+  for (const std::string name : {"1.MSG", "2.MSG", "17.msg", "18.MSG", "INFO.MSG", "KEEP.TXT",
+                                 "A-LONG-HOST-NAME-INDEED.MSG"}) {
     mail_test::WriteBytes(tree.Net(name), Bytes(190, 0));
   }
   fs::permissions(tree.Net("18.MSG"), fs::perms::owner_read | fs::perms::group_read);
@@ -28,10 +29,11 @@ TEST(PurgeBoard, DeletesEveryStoredMessageFileAndResetsTheMark) {
   EXPECT_EQ(tree.NetFiles(), std::vector<std::string>{"KEEP.TXT"});
   EXPECT_TRUE(fs::is_directory(tree.Net("5.MSG")));
   EXPECT_EQ(tree.Read("NET", "HI-WATER.MRK"), (Bytes{0x01, 0x00, 0x55}));
-  EXPECT_EQ(mail::State().BoardTally, 5);
-  EXPECT_EQ(mail::State().TotalCount, 5);
-  EXPECT_EQ(mail::State().DoneCount, 5);
+  EXPECT_EQ(mail::State().BoardTally, 6);
+  EXPECT_EQ(mail::State().TotalCount, 6);
+  EXPECT_EQ(mail::State().DoneCount, 6);
   EXPECT_TRUE(exchange_test::ScreenShows("Purging Complete"));
+  EXPECT_FALSE(exchange_test::ScreenShows("DEED.MSG")) << "a long name is cut to its cell";
 }
 
 TEST(PurgeBoard, EmptyDirectorySetsTheMarkOnly) {
