@@ -6,7 +6,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
-import exchange_lib as x  # noqa: E402
+import quimail_exchange_lib as x  # noqa: E402
 
 LINE = 'The quick brown fox jumps over the lazy dog while the sysop tosses mail..'
 LINES = [f'{n:02d} {LINE}' for n in range(26)]  # 26 lines of 77 characters: about 2 KB

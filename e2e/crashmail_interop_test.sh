@@ -21,7 +21,7 @@ export QUI_DRIVES="C=$work/c" QUI='C:\BBS' PYTHONPATH="$src/e2e"
 unset QUI_NEWCASE
 
 python3 - <<'PY'
-import exchange_lib as x
+import quimail_exchange_lib as x
 x.write_config('c/bbs/quillate.dat', 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
 open('c/bbs/system/boards.dat', 'wb').write(
     x.board_record('Local board', 'LOCAL', '', net_type=0) +
@@ -67,7 +67,7 @@ crashmail SETTINGS cm.prefs TOSS >crashmail-toss.log
 grep -q ' 3 of 3 Inbound Msgs Tossed' quimail-toss.log || { cat quimail-toss.log; exit 1; }
 
 python3 - <<'PY'
-import exchange_lib as x
+import quimail_exchange_lib as x
 board = x.read_board('c/bbs/msgs/echo.idx', 'c/bbs/msgs/echo.mtx')
 x.check(len(board) == 3, f'three tossed messages, got {len(board)}')
 for n, m in enumerate(board, 1):
@@ -91,7 +91,7 @@ PY
 grep -q ' 1 of 4 Outbound Msgs Scanned' quimail-scan.log || { cat quimail-scan.log; exit 1; }
 python3 - <<'PY'
 import os
-import exchange_lib as x
+import quimail_exchange_lib as x
 names = sorted(os.listdir('c/bbs/echo'))
 x.check('5.msg' in names, f'5.msg written in lower case: {names}')
 m = x.read_stored('c/bbs/echo/5.msg')
@@ -107,7 +107,7 @@ PY
 crashmail SETTINGS cm.prefs SCAN >crashmail-scan.log
 python3 - <<'PY'
 import glob
-import exchange_lib as x
+import quimail_exchange_lib as x
 packets = glob.glob('outb/*.pkt') + glob.glob('outb/*.out')
 x.check(len(packets) == 1, f'one outbound packet: {packets}')
 messages = x.read_packet(packets[0])

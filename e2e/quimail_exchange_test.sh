@@ -24,7 +24,7 @@ expect_line() {  # file text
 new_tree() {
   rm -rf c && mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo
   python3 - <<'PY'
-import exchange_lib as x
+import quimail_exchange_lib as x
 x.write_config('c/bbs/quillate.dat', 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
 open('c/bbs/system/boards.dat', 'wb').write(x.board_record('Echo', 'ECHO', 'C:\\BBS\\ECHO\\'))
 for n in (3, 4):
@@ -40,7 +40,7 @@ new_tree
 "$quimail" TOSS | cat >toss.log
 expect_line toss.log ' 2 of 2 Inbound Msgs Tossed'
 python3 - <<'PY'
-import exchange_lib as x
+import quimail_exchange_lib as x
 board = x.read_board('c/bbs/msgs/echo.idx', 'c/bbs/msgs/echo.mtx')
 x.check([m['from'] for m in board] == ['Writer 3', 'Writer 4'], 'tossed in number order')
 x.check(board[0]['lines'] == ['Text', '\x03\x09--- T'] and board[0]['note'] == 'a note', str(board[0]))
@@ -50,7 +50,7 @@ PY
 expect_line scan.log ' 1 of 3 Outbound Msgs Scanned'
 [ -f c/bbs/echo/5.msg ] || fail "5.msg not written in lower case: $(ls c/bbs/echo)"
 python3 - <<'PY'
-import exchange_lib as x
+import quimail_exchange_lib as x
 m = x.read_stored('c/bbs/echo/5.msg')
 x.check(m['body'] == b'\x01USERNOTE:n1\rHi\r' and m['attribute'] == 0x100, str(m))
 PY
@@ -63,7 +63,7 @@ expect_line purge.log ' 3 Messages Purged'
 # QUI_NEWCASE=upper names new stored message files in upper case.
 new_tree
 QUI_NEWCASE=upper "$quimail" TOSS | cat >/dev/null
-python3 -c "import exchange_lib as x; x.append_message('c/bbs/msgs/ECHO.IDX', 'c/bbs/msgs/ECHO.MTX', 'S', 'A', 'R', ['x'])"
+python3 -c "import quimail_exchange_lib as x; x.append_message('c/bbs/msgs/ECHO.IDX', 'c/bbs/msgs/ECHO.MTX', 'S', 'A', 'R', ['x'])"
 QUI_NEWCASE=upper "$quimail" SCAN | cat >/dev/null
 [ -f c/bbs/echo/5.MSG ] || fail "5.MSG not written in upper case: $(ls c/bbs/echo)"
 
