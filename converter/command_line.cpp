@@ -1,12 +1,8 @@
 #include "converter/command_line.h"
 
-#include <cstdio>
-#include <string_view>
-
 namespace converter {
-namespace {
 
-constexpr const char* HelpText =
+const std::string_view HelpText =
     "Usage: tlx2qui [--help | --version]\n"
     "\n"
     "Converts the TELIX configuration TELIX.CNF of the current directory into\n"
@@ -25,23 +21,5 @@ constexpr const char* HelpText =
     "  0    the program ended by itself, also after one of its own messages\n"
     "  1    standard input ended before a question was answered (nothing changed)\n"
     "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
-
-}  // namespace
-
-std::optional<int> HandleInfoOption(std::span<char*> args) {
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == nullptr) continue;
-    const std::string_view option(args[i]);
-    if (option == "--help") {
-      std::fputs(HelpText, stdout);
-      return 0;
-    }
-    if (option == "--version") {
-      std::printf("tlx2qui %s\n", Version);
-      return 0;
-    }
-  }
-  return std::nullopt;
-}
 
 }  // namespace converter

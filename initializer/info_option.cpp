@@ -1,13 +1,8 @@
 #include "initializer/info_option.h"
 
-#include <cstdio>
-#include <string_view>
-
 namespace initializer {
 
-namespace {
-
-constexpr const char* HelpText =
+const std::string_view HelpText =
     "Usage: q-indata <selector>\n"
     "       q-indata --help | --version\n"
     "\n"
@@ -33,21 +28,5 @@ constexpr const char* HelpText =
     "Exit status:\n"
     "  0    the program ended by itself, also after its usage screen\n"
     "  n    the DOS error number of a run-time I/O error (5 access denied, ...)\n";
-
-}  // namespace
-
-std::optional<int> HandleInfoOption(std::span<char*> args) {
-  if (args.size() < 2 || args[1] == nullptr) return std::nullopt;
-  const std::string_view option(args[1]);
-  if (option == "--help") {
-    std::fputs(HelpText, stdout);
-    return 0;
-  }
-  if (option == "--version") {
-    std::printf("q-indata %s\n", Version);
-    return 0;
-  }
-  return std::nullopt;
-}
 
 }  // namespace initializer

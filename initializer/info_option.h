@@ -1,16 +1,11 @@
-// --help and --version of q-indata, answered before the console starts.
+// The help text of q-indata, printed by --help (console/program_info.h)
+// before the console starts.
 #pragma once
 
-#include <optional>
-#include <span>
+#include <string_view>
 
 namespace initializer {
 
-// Version shown by --version.
-constexpr const char* Version = "0.95";
-
-// Prints the help or the version when the first argument asks for it and
-// returns the exit code; nullopt when the program should run.
-std::optional<int> HandleInfoOption(std::span<char*> args);
+extern const std::string_view HelpText;
 
 }  // namespace initializer

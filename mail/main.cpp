@@ -1,9 +1,11 @@
 // quimail: the mail processor of the BBS (PACK, SCAN, TOSS, PURGE).
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/program_info.h"
 #include "mail/board_screen.h"
 #include "mail/command_line.h"
 #include "mail/operations.h"
@@ -14,12 +16,6 @@ namespace {
 int RunQuimail(std::span<char*> args) {
   mail::DetectDESQview();
   std::vector<std::string> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
-  for (const std::string& parameter : parameters) {
-    if (parameter == "--version") {
-      console::WriteLine("quimail 0.95");
-      return 0;
-    }
-  }
   mail::RunSettings settings = mail::ParseCommandLine(parameters);
   for (const std::string& parameter : parameters) {
     if (parameter == "--help") settings = mail::ParseCommandLine({});
@@ -36,4 +32,10 @@ int RunQuimail(std::span<char*> args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return console::RunProgram(argc, argv, RunQuimail); }
+int main(int argc, char** argv) {
+  // --version prints before the console starts; --help is the usage table.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") return console::PrintVersion("quimail");
+  }
+  return console::RunProgram(argc, argv, RunQuimail);
+}

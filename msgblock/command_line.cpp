@@ -1,7 +1,5 @@
 #include "msgblock/command_line.h"
 
-#include <cstdio>
-#include <string_view>
 
 namespace msgblock {
 namespace {
@@ -39,22 +37,8 @@ constexpr const char* CommonHelp =
 
 }  // namespace
 
-std::optional<int> HandleInfoOption(Tool tool, std::span<char*> args) {
-  const bool extract = tool == Tool::Extract;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == nullptr) continue;
-    const std::string_view option(args[i]);
-    if (option == "--help") {
-      std::fputs(extract ? ExtractHelp : ImportHelp, stdout);
-      std::fputs(CommonHelp, stdout);
-      return 0;
-    }
-    if (option == "--version") {
-      std::printf("%s %s\n", extract ? "q-extmsg" : "q-inmsg", Version);
-      return 0;
-    }
-  }
-  return std::nullopt;
+std::string HelpText(Tool tool) {
+  return std::string(tool == Tool::Extract ? ExtractHelp : ImportHelp) + CommonHelp;
 }
 
 }  // namespace msgblock

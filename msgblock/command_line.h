@@ -1,20 +1,14 @@
-// The block tools' command line: no arguments, only --help and --version,
-// which print and end before anything else happens.
+// The block tools' help texts: they take no arguments, only --help and
+// --version (console/program_info.h), which print and end before anything
+// else happens.
 #pragma once
 
-#include <optional>
-#include <span>
+#include <string>
 
 namespace msgblock {
 
-// Version shown by --version.
-constexpr const char* Version = "0.95";
-
 enum class Tool { Extract, Import };
 
-// Prints the tool's help or version when an argument asks for it and
-// returns the exit code; nullopt when the tool should run. Every other
-// argument is ignored.
-std::optional<int> HandleInfoOption(Tool tool, std::span<char*> args);
+std::string HelpText(Tool tool);
 
 }  // namespace msgblock
