@@ -3,7 +3,7 @@
 # missing. As root it runs apt-get; otherwise it names what to install.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev tmux crashmail attr man-db groff-base)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
