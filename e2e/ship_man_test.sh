@@ -51,5 +51,21 @@ for name in $names; do
   [ $found -eq 1 ] || fail "environment setting $name is read by the code but documented in no page"
 done
 
+# The edit example of q-extmsg(1), run as printed with an editor that
+# records what it was given: it must open the block just extracted.
+build=$(cd "$1" && pwd)
+mkdir "$tmp/example"
+printf 'WELCOME {\r\nold text\r\n}\r\n' >"$tmp/example/QUILLATE.MSG"
+printf '#!/bin/sh\ncat "$1" >"%s"; printf "new text\\r\\n" >"$1"\n' "$tmp/seen" >"$tmp/editor"
+chmod +x "$tmp/editor"
+sed -n '/^\.SH EXAMPLES/,/^\.SH /{/^\.EX/,/^\.EE/p}' "$src/man/q-extmsg.1" |
+  grep -v '^\.E[XE]' | sed -e 's/\\e/\\/g' -e 's/\\-/-/g' -e "s|^cd .*|cd '$tmp/example'|" >"$tmp/example.sh"
+PATH=$build/msgblock:$PATH EDITOR=$tmp/editor bash -e "$tmp/example.sh" >/dev/null 2>&1 ||
+  fail "the q-extmsg(1) example does not run: $(cat "$tmp/example.sh")"
+[ "$(cat "$tmp/seen" 2>/dev/null)" = "$(printf '\r\nold text\r')" ] ||
+  fail "the q-extmsg(1) example edits a file without the extracted block"
+[ "$(cat "$tmp/example/QUILLATE.MSG")" = "$(printf 'WELCOME {new text\r\n}\r\n\r')" ] ||
+  fail "the q-extmsg(1) example does not put the edited block back"
+
 [ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "manual pages ok; settings documented: $(echo $names)"
