@@ -95,11 +95,10 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 
 DosLocation Locate(std::string_view dos_name) {
   DosLocation location;
-  std::string cwd = host::WorkingDirectory();
-  const DriveMapping* current = CurrentDrive(cwd);
-  const DriveMapping* drive = current;
+  const DriveMapping* drive = nullptr;
   std::string_view rest = dos_name;
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+  bool lettered = rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]));
+  if (lettered) {
     drive = FindDrive(rest[0]);
     if (drive == nullptr) {
       // Still taken apart, so that the name can be shown in its full form.
@@ -110,8 +109,16 @@ DosLocation Locate(std::string_view dos_name) {
     }
     rest.remove_prefix(2);
   }
-  SetDrive(location, drive);
   bool absolute = !rest.empty() && IsSeparator(rest[0]);
+  // Only a name without a drive, or a relative one, depends on where we are.
+  std::string cwd;
+  const DriveMapping* current = nullptr;
+  if (!lettered || !absolute) {
+    cwd = host::WorkingDirectory();
+    current = CurrentDrive(cwd);
+  }
+  if (!lettered) drive = current;
+  SetDrive(location, drive);
   if (!absolute && drive == current) {
     AddHostParts(std::string_view(cwd).substr(location.root == "/" ? 0 : location.root.size()), location.parts);
     location.known = location.parts.size();

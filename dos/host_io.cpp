@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "dos/fault_state.h"
 
@@ -158,6 +159,12 @@ std::string WorkingDirectory() {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return "/";
   return buffer;
+}
+
+struct timespec CoarseNow() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
 }
 
 std::string RealPath(const std::string& path) {

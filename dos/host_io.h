@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ int Stat(const std::string& path, struct stat& info);
 int LinkStat(const std::string& path, struct stat& info);
 int GetXattr(const std::string& path, const char* name, std::string& value);
 std::string WorkingDirectory();
+// The clock that file time stamps are taken from, at its own coarse tick.
+struct timespec CoarseNow();
 std::string RealPath(const std::string& path);
 // Sets the file creation mask; returns the old one (for tests).
 mode_t SetUmask(mode_t mask);

@@ -1,5 +1,14 @@
 // Directory listings sorted by folded name, checked against the directory's
 // modification time on every lookup (one stat per directory, no rescan).
+//
+// Stamps come from a coarse clock, so a name that arrives within the same
+// tick as our look leaves the time as it was. A listing read once the
+// clock had passed the directory's stamp is complete: any later change
+// gets a later stamp. A listing read within the stamp's tick may miss such
+// a newcomer; until the tick is over a missing name is probed on the host,
+// and after it the directory is listed once more. Our own creates, deletes
+// and renames are written into the listing and keep it as complete as it
+// was (the programs take themselves for the only writer while they run).
 #include "dos/name_cache.h"
 
 #include <cerrno>
@@ -21,6 +30,9 @@ struct Listing {
   struct timespec mtime {};
   dev_t device = 0;
   ino_t inode = 0;
+  bool own_stamp = false;          // mtime was taken after our own change
+  bool complete = false;           // read after the stamp's tick was over
+  struct timespec read_again {};   // when an incomplete listing is read again
   std::set<Entry> entries;
 };
 
@@ -40,6 +52,49 @@ void TakeStamp(Listing& listing, const struct stat& info) {
   listing.inode = info.st_ino;
 }
 
+bool NotBefore(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+}
+
+// The moment after which no change can get `stamp` any more: a whole-second
+// stamp may come from a file system that keeps two-second times (FAT); a
+// finer one from a clock whose tick (or the file system's step) is at most
+// 10 ms.
+struct timespec TickEnd(const struct timespec& stamp) {
+  struct timespec end = stamp;
+  if (stamp.tv_nsec == 0) {
+    end.tv_sec += 2;
+    return end;
+  }
+  end.tv_nsec += 10'000'000;
+  if (end.tv_nsec >= 1'000'000'000) {
+    end.tv_nsec -= 1'000'000'000;
+    end.tv_sec += 1;
+  }
+  return end;
+}
+
+// Reads the directory into `listing`; false with the reason in `lookup`.
+bool ReadListing(const std::string& dir, const struct stat& info, Listing& listing, Lookup& lookup) {
+  // Our own stamp on a directory unchanged since: the listing is as
+  // complete as our record of it.
+  bool own = listing.own_stamp && SameStamp(listing, info);
+  struct timespec now = host::CoarseNow();  // taken before the read begins
+  std::vector<host::HostEntry> names;
+  if (int code = host::ListDirectory(dir, names)) {
+    lookup.outcome = Lookup::Outcome::Failed;
+    lookup.error = code == EACCES || code == EPERM ? DosError::None : host::ErrorOf(code);
+    return false;
+  }
+  listing.entries.clear();
+  for (auto& entry : names) listing.entries.emplace(FoldName(entry.name), std::move(entry.name));
+  TakeStamp(listing, info);
+  listing.read_again = TickEnd(info.st_mtim);
+  listing.complete = own || NotBefore(now, listing.read_again);
+  listing.own_stamp = own;
+  return true;
+}
+
 // The up-to-date listing of `dir`, or nullptr with the reason in `lookup`.
 Listing* CurrentListing(const std::string& dir, Lookup& lookup) {
   struct stat info {};
@@ -49,19 +104,14 @@ Listing* CurrentListing(const std::string& dir, Lookup& lookup) {
     lookup.outcome = Lookup::Outcome::NoDirectory;
     return nullptr;
   }
-  auto found = listings.find(dir);
-  if (found != listings.end() && SameStamp(found->second, info)) return &found->second;
-  std::vector<host::HostEntry> names;
-  if (int code = host::ListDirectory(dir, names)) {
+  Listing& listing = listings[dir];
+  if (SameStamp(listing, info) && (listing.complete || !NotBefore(host::CoarseNow(), listing.read_again))) {
+    return &listing;
+  }
+  if (!ReadListing(dir, info, listing, lookup)) {
     listings.erase(dir);
-    lookup.outcome = Lookup::Outcome::Failed;
-    lookup.error = code == EACCES || code == EPERM ? DosError::None : host::ErrorOf(code);
     return nullptr;
   }
-  Listing& listing = listings[dir];
-  listing.entries.clear();
-  for (auto& entry : names) listing.entries.emplace(FoldName(entry.name), std::move(entry.name));
-  TakeStamp(listing, info);
   return &listing;
 }
 
@@ -73,14 +123,15 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 // that the change is not mistaken for one made behind our back.
 void RestampAfterOwnChange(const std::string& dir, Listing& listing) {
   struct stat info {};
-  if (host::Stat(dir, info) == 0) TakeStamp(listing, info);
+  if (host::Stat(dir, info) != 0) return;
+  TakeStamp(listing, info);
+  listing.own_stamp = true;
 }
 
-// A name missing from an up-to-date listing may still have come within
-// the same timestamp tick as our last look (stamps come from a coarse
-// clock). The spellings that tools use (as given, all upper, all lower) are
-// cheap to check on the host; a mixed-case newcomer is seen once the
-// directory's time moves on.
+// A name missing from a listing read within its stamp's tick may have come
+// after the read. The spellings that tools use (as given, all upper, all
+// lower) are checked on the host; a mixed-case newcomer is seen once the
+// listing is read again after the tick.
 std::optional<std::string> FindUnlisted(const std::string& dir, const std::string& exact) {
   std::string lower = exact;
   for (char& c : lower) {
@@ -119,6 +170,7 @@ Lookup FindEntry(const std::string& dir, std::string_view name) {
   std::string folded = FoldName(name);
   auto first = listing->entries.lower_bound(Entry{folded, std::string()});
   if (first == listing->entries.end() || first->first != folded) {
+    if (listing->complete) return lookup;
     std::optional<std::string> late = FindUnlisted(dir, exact);
     if (!late) return lookup;
     listing->entries.emplace(folded, *late);

@@ -2,7 +2,8 @@
 // listing is kept sorted by the upper-cased name, so a lookup is a binary
 // search. The layer's own creates, deletes and renames update it in place;
 // a change of the directory's modification time (or identity) makes the
-// next lookup read the directory again.
+// next lookup read the directory again, and so does the end of the time
+// stamp's tick for a listing read within it.
 #pragma once
 
 #include <string>

@@ -28,18 +28,24 @@ OpenedFile Failed(DosError error, std::string host_path) {
   return file;
 }
 
-DosError TakeSize(OpenedFile& file) {
+// Takes the open file's size and identity; a file we have just created
+// (`made_here`) also gets the owner's write bit that a restrictive umask
+// took away, so that DOS does not see it read-only.
+DosError TakeSize(OpenedFile& file, bool made_here) {
   struct stat info {};
   if (int code = host::FileStat(file.fd, info)) return host::ErrorOf(code);
   if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (made_here && (info.st_mode & S_IWUSR) == 0) {
+    if (int code = host::FileChmod(file.fd, (info.st_mode & 07777) | S_IWUSR)) return host::ErrorOf(code);
+  }
   file.size_bytes = info.st_size;
   file.device = static_cast<std::uint64_t>(info.st_dev);
   file.inode = static_cast<std::uint64_t>(info.st_ino);
   return DosError::None;
 }
 
-OpenedFile Finish(OpenedFile file) {
-  DosError error = TakeSize(file);
+OpenedFile Finish(OpenedFile file, bool made_here = false) {
+  DosError error = TakeSize(file, made_here);
   if (error != DosError::None) {
     (void)host::Close(file.fd);
     return Failed(error, file.host_path);
@@ -76,18 +82,8 @@ OpenedFile CreateTruncated(std::string_view dos_name) {
   file.host_path = resolved.host_path;
   int code = host::Open(file.host_path, O_RDWR | O_CREAT | O_TRUNC, 0666, file.fd);
   if (code != 0) return Failed(code == ENOENT ? DosError::PathNotFound : host::ErrorOf(code), file.host_path);
-  if (!resolved.exists) {
-    NoteAdded(resolved.parent, resolved.leaf);
-    struct stat info {};
-    // A restrictive umask must not leave a new file read-only to DOS.
-    if (host::FileStat(file.fd, info) == 0 && (info.st_mode & S_IWUSR) == 0) {
-      if (int chmod_code = host::FileChmod(file.fd, (info.st_mode & 07777) | S_IWUSR)) {
-        (void)host::Close(file.fd);
-        return Failed(host::ErrorOf(chmod_code), file.host_path);
-      }
-    }
-  }
-  return Finish(std::move(file));
+  if (!resolved.exists) NoteAdded(resolved.parent, resolved.leaf);
+  return Finish(std::move(file), !resolved.exists);
 }
 
 }  // namespace dos::detail

@@ -2,6 +2,9 @@
 // the listing cache.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "dos_fixture.h"
@@ -133,13 +136,43 @@ TEST_F(NameTest, ChangesBehindTheLayerAreSeenOnceTheDirectoryTimeMoves) {
 }
 
 TEST_F(NameTest, NewcomersWithinOneTimestampTickAreFoundInCommonSpellings) {
+  // A stamp ahead of the clock: the listing is read within its tick.
+  auto stamp = fs::file_time_type::clock::now() + std::chrono::seconds(30);
+  fs::last_write_time(root_ / "c/BBS/msgs", stamp);
   ASSERT_FALSE(dos::Exists("MSGS\\13.MSG"));  // listed now
-  auto stamp = fs::last_write_time(root_ / "c/BBS/msgs");
   Put("c/BBS/msgs/13.msg", "lower");
   Put("c/BBS/msgs/14.MSG", "upper");
   fs::last_write_time(root_ / "c/BBS/msgs", stamp);  // as if in the same tick
   EXPECT_EQ(dos::HostPath("MSGS\\13.MSG"), Root() + "/c/BBS/msgs/13.msg");
   EXPECT_EQ(dos::HostPath("MSGS\\14.msg"), Root() + "/c/BBS/msgs/14.MSG");
+}
+
+TEST_F(NameTest, AListingReadWithinItsTickIsReadAgainOnceTheTickIsOver) {
+  auto stamp = fs::file_time_type::clock::now() + std::chrono::milliseconds(500);
+  fs::last_write_time(root_ / "c/BBS/msgs", stamp);
+  ASSERT_FALSE(dos::Exists("MSGS\\LATE.TXT"));  // listed within the stamp's tick
+  Put("c/BBS/msgs/LaTe.TxT", "mixed");
+  fs::last_write_time(root_ / "c/BBS/msgs", stamp);  // as if in the same tick
+  EXPECT_FALSE(dos::Exists("MSGS\\LATE.TXT"));  // no common spelling: not probed
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(dos::HostPath("MSGS\\LATE.TXT"), Root() + "/c/BBS/msgs/LaTe.TxT");
+}
+
+TEST_F(NameTest, OwnCreatesInACompleteListingFindEachOther) {
+  fs::last_write_time(root_ / "c/BBS/msgs", fs::file_time_type::clock::now() - std::chrono::seconds(30));
+  ASSERT_TRUE(dos::Exists("MSGS\\GENERAL.IDX"));  // listed long after its last change
+  for (const char* name : {"MSGS\\1.MSG", "MSGS\\2.MSG", "MSGS\\1.msg"}) {
+    dos::RecordFile file;
+    file.Create(name, 1);
+    file.Close();
+  }
+  EXPECT_TRUE(HostHas("c/BBS/msgs/1.msg"));
+  EXPECT_TRUE(HostHas("c/BBS/msgs/2.msg"));
+  EXPECT_FALSE(HostHas("c/BBS/msgs/1.MSG"));
+  Put("c/BBS/msgs/3.MSG", "theirs");
+  // Make sure the time differs even on a file system with coarse stamps.
+  fs::last_write_time(root_ / "c/BBS/msgs", fs::last_write_time(root_ / "c/BBS/msgs") + std::chrono::seconds(5));
+  EXPECT_EQ(dos::HostPath("MSGS\\3.msg"), Root() + "/c/BBS/msgs/3.MSG");
 }
 
 }  // namespace
