@@ -119,6 +119,39 @@ TEST_F(TossBoardTest, FilesAtOrBelowTheMarkAreNotTakenAgain) {
   EXPECT_EQ(mail::State().DoneCount, 2);
 }
 
+// Which files a mark lets through: numbers are the low 16 bits of the name,
+// signed (negative ones never go in), compared with the mark unsigned.
+TEST(TossBoardMark, NumbersAgainstTheMark) {
+  const struct {
+    const char* what;
+    std::uint16_t mark;
+    std::vector<std::string> files;
+    std::vector<std::string> tossed;  // in the order they enter the board
+    std::int32_t total;
+    std::uint16_t mark_after;
+  } cases[] = {
+      {"a mark above 32767 is not negative", 40000, {"5.MSG", "40001.MSG"}, {}, 1, 5},
+      {"1.MSG is never above a mark of 1", 1, {"0.MSG", "1.MSG", "2.MSG"}, {"2.MSG"}, 1, 2},
+      {"a mark of 0 lets 1.MSG in", 0, {"1.MSG"}, {"1.MSG"}, 0, 1},
+      {"70000 counts as 4464", 100, {"70000.MSG"}, {"70000.MSG"}, 1, 4464},
+      {"65541 counts as 5, not above 5", 5, {"65541.MSG", "6.MSG"}, {"6.MSG"}, 2, 6},
+      {"a name that is no number counts as 0", 0, {"NEWS.MSG"}, {}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    tree.SetMark(c.mark);
+    for (const std::string& name : c.files) mail_test::WriteBytes(tree.Net(name), StoredFile(name, "x\r"));
+    mail::TossBoard(tree.board, tree.config);
+    const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+    std::vector<std::string> tossed;
+    for (std::size_t n = 0; n < index.size() / RecordSize; ++n) tossed.push_back(TextAt(Record(index, n), 41));
+    EXPECT_EQ(tossed, c.tossed) << c.what;
+    EXPECT_EQ(mail::State().TotalCount, c.total) << c.what;
+    EXPECT_EQ(mail::State().DoneCount, static_cast<std::int32_t>(c.tossed.size())) << c.what;
+    EXPECT_EQ(tree.Mark(), c.mark_after) << c.what;
+  }
+}
+
 TEST_F(TossBoardTest, ShortFileStopsBeforeTheBaseChanges) {
   mail_test::WriteBytes(tree.Msgs("GENERAL.IDX"), Bytes(RecordSize, 0));
   mail_test::WriteBytes(tree.Msgs("GENERAL.MTX"), {});
