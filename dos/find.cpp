@@ -50,7 +50,7 @@ std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes)
     std::uint8_t entry_attributes = detail::AttributesOf(path, info);
     if (!Wanted(entry_attributes, attributes)) continue;
     struct stat target = info;
-    (void)host::Stat(path, target);
+    if (S_ISLNK(info.st_mode)) (void)host::Stat(path, target);  // a link shows its target's size
     std::int64_t size = (entry_attributes & attr::Directory) != 0 ? 0 : static_cast<std::int64_t>(target.st_size);
     found.push_back(DirEntry{std::move(entry.name), entry_attributes, size});
   }

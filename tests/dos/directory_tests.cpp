@@ -79,6 +79,16 @@ TEST_F(DirectoryTest, FindAllListsMatchesInHostOrderWithSizesAndAttributes) {
   EXPECT_TRUE(dos::FindAll("NET\\*.PKT").empty());
 }
 
+TEST_F(DirectoryTest, FindAllShowsALinkWithItsTargetsSize) {
+  Put("TARGET.DAT", "twelve bytes");
+  fs::create_directories(root_ / "NET");
+  fs::create_symlink(root_ / "TARGET.DAT", root_ / "NET/LINK.MSG");
+  std::vector<dos::DirEntry> found = dos::FindAll("NET\\*.MSG");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "LINK.MSG");
+  EXPECT_EQ(found[0].size, 12);
+}
+
 TEST_F(DirectoryTest, DeleteFollowsDosRules) {
   Put("GONE.MSG", "x");
   fs::create_directories(root_ / "ADIR");
