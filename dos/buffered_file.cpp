@@ -92,8 +92,11 @@ void BufferedFile::Load(std::int64_t offset) {
   buffer_.resize(Capacity);
   window_start_ = offset;
   window_length_ = 0;
+  // Nothing past the known end is ever handed out: asking for it would only
+  // cost the host one more read that finds the end.
+  auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(Capacity, size_ - offset));
   std::size_t got = 0;
-  if (int code = host::ReadAt(fd_, buffer_.data(), Capacity, offset, got)) {
+  if (int code = host::ReadAt(fd_, buffer_.data(), wanted, offset, got)) {
     Stop(host::ErrorOf(code, host::Direction::Read), "reading");
   }
   window_length_ = got;
