@@ -30,9 +30,9 @@ struct Listing {
   struct timespec mtime {};
   dev_t device = 0;
   ino_t inode = 0;
-  bool own_stamp = false;          // mtime was taken after our own change
-  bool complete = false;           // read after the stamp's tick was over
-  struct timespec read_again {};   // when an incomplete listing is read again
+  bool own_stamp = false;         // mtime was taken after our own change
+  bool complete = false;          // read after the stamp's tick was over
+  struct timespec read_again {};  // when an incomplete listing is read again
   std::set<Entry> entries;
 };
 
