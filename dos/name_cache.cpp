@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "dos/dos_path.h"
 #include "dos/host_io.h"
 
 namespace dos::detail {
@@ -115,10 +116,6 @@ Listing* CurrentListing(const std::string& dir, Lookup& lookup) {
   return &listing;
 }
 
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
 // After our own change the directory's time moves on: take the new stamp so
 // that the change is not mistaken for one made behind our back.
 void RestampAfterOwnChange(const std::string& dir, Listing& listing) {
@@ -141,7 +138,7 @@ std::optional<std::string> FindUnlisted(const std::string& dir, const std::strin
   for (std::size_t i = 0; i < 3; ++i) {
     bool repeated = (i >= 1 && candidates[i] == candidates[0]) || (i == 2 && candidates[2] == candidates[1]);
     struct stat info {};
-    if (!repeated && host::LinkStat(JoinPath(dir, candidates[i]), info) == 0) return candidates[i];
+    if (!repeated && host::LinkStat(JoinHost(dir, candidates[i]), info) == 0) return candidates[i];
   }
   return std::nullopt;
 }
@@ -164,7 +161,7 @@ Lookup FindEntry(const std::string& dir, std::string_view name) {
     if (lookup.outcome != Lookup::Outcome::Failed || lookup.error != DosError::None) return lookup;
     // Listing refused, searching allowed: only the exact spelling can be found.
     struct stat info {};
-    bool found = host::LinkStat(JoinPath(dir, exact), info) == 0;
+    bool found = host::LinkStat(JoinHost(dir, exact), info) == 0;
     return Lookup{found ? Lookup::Outcome::Found : Lookup::Outcome::Missing, found ? exact : "", DosError::None};
   }
   std::string folded = FoldName(name);
