@@ -1,9 +1,12 @@
 // Fuzz target: a stored message file as tossing reads it. The first byte
 // picks the settings (bit 0 the soft return, the rest the wrap width); the
-// next 190 bytes, when present, are the header, and the rest is the text.
+// next 190 bytes, when present, are the header, and the rest is the text,
+// whose conversion is compared with a plain byte-by-byte reading.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "mail/stored_message.h"
 #include "mail/toss_text.h"
@@ -24,8 +27,83 @@ void CheckHeader(std::span<const std::uint8_t> bytes) {
   Check(again.Attribute == header.Attribute && again.NextReply == header.NextReply);
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The conversion one byte at a time, with no shortcut for runs of plain
+// text: what the converter gives must not depend on how it reads the bytes.
+mail::TossText ByteByByte(std::span<const std::uint8_t> text, const mail::TossTextSettings& s) {
+  const std::size_t width = std::clamp<std::size_t>(s.WrapWidth, 20, 200);
+  mail::TossText out;
+  std::string pending;
+  bool line_start = true;
+  bool began_at_start = true;
+  std::size_t i = 0;
+  auto at_end = [&] { return i >= text.size() || text[i] == 0x1A; };
+  auto rest_of_line = [&] {
+    std::string rest;
+    while (!at_end()) {
+      const std::uint8_t c = text[i++];
+      if (c == '\r') break;
+      if (c != '\n') rest.push_back(static_cast<char>(c));
+    }
+    return rest;
+  };
+  auto end_line = [&] {
+    out.Lines.push_back(mail::ColorTearOrigin(pending, s.TearColor, s.OriginColor));
+    pending.clear();
+    line_start = true;
+  };
+  while (!at_end()) {
+    const std::uint8_t c = text[i++];
+    if (c == 0) break;
+    if (c == '\n') continue;
+    if (line_start && c == 0x01) {
+      const std::string kludge = rest_of_line();
+      const std::size_t colon = kludge.find(':');
+      if (colon != std::string::npos && Upper(kludge.substr(0, colon + 1)) == "USERNOTE:") {
+        out.UserNote = kludge.substr(colon + 1, 25);
+      }
+      continue;
+    }
+    if (c == '\r' || (s.SoftWrap141 && c == 141)) {
+      if (c == 141 && i < text.size()) ++i;
+      end_line();
+      continue;
+    }
+    if (pending.empty()) began_at_start = line_start;
+    pending.push_back(static_cast<char>(c));
+    if (began_at_start && pending.size() == 7 && Upper(pending) == "SEEN-BY") {
+      rest_of_line();
+      pending.clear();
+      line_start = true;
+      continue;
+    }
+    if (pending.size() > width) {
+      const std::size_t blank = pending.rfind(' ');
+      if (blank != std::string::npos && blank + 1 >= 20) {
+        out.Lines.push_back(pending.substr(0, blank));
+        pending.erase(0, blank + 1);
+      } else {
+        out.Lines.push_back(pending.substr(0, 20));
+        pending.erase(0, 20);
+      }
+      began_at_start = false;
+    }
+    line_start = pending.empty();
+  }
+  if (!pending.empty()) end_line();
+  return out;
+}
+
 void CheckText(std::span<const std::uint8_t> text, const mail::TossTextSettings& settings) {
   const mail::TossText result = mail::ConvertTossText(text, settings);
+  const mail::TossText expected = ByteByByte(text, settings);
+  Check(result.Lines == expected.Lines && result.UserNote == expected.UserNote);
   Check(result.UserNote.size() <= mail::UserNoteWidth);
   std::size_t total = 0;
   for (const std::string& line : result.Lines) {
