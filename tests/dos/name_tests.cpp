@@ -158,17 +158,21 @@ TEST_F(NameTest, AListingReadWithinItsTickIsReadAgainOnceTheTickIsOver) {
   EXPECT_EQ(dos::HostPath("MSGS\\LATE.TXT"), Root() + "/c/BBS/msgs/LaTe.TxT");
 }
 
-TEST_F(NameTest, OwnCreatesInACompleteListingFindEachOther) {
+TEST_F(NameTest, ACompleteListingKeepsOurOwnChangesAndSeesOthers) {
+  Put("c/BBS/msgs/Old.Dat", "old");
   fs::last_write_time(root_ / "c/BBS/msgs", fs::file_time_type::clock::now() - std::chrono::seconds(30));
-  ASSERT_TRUE(dos::Exists("MSGS\\GENERAL.IDX"));  // listed long after its last change
-  for (const char* name : {"MSGS\\1.MSG", "MSGS\\2.MSG", "MSGS\\1.msg"}) {
-    dos::RecordFile file;
-    file.Create(name, 1);
-    file.Close();
-  }
-  EXPECT_TRUE(HostHas("c/BBS/msgs/1.msg"));
-  EXPECT_TRUE(HostHas("c/BBS/msgs/2.msg"));
-  EXPECT_FALSE(HostHas("c/BBS/msgs/1.MSG"));
+  ASSERT_TRUE(dos::Exists("MSGS\\OLD.DAT"));  // listed long after its last change
+  dos::Delete("MSGS\\OLD.DAT");
+  dos::RecordFile file;
+  file.Create("MSGS\\OLD.DAT", 1);  // a new file in the case for new names
+  file.Close();
+  file.Create("MSGS\\New.Dat", 1);
+  file.Close();
+  file.Create("MSGS\\NEW.DAT", 1);  // the same file again
+  file.Close();
+  EXPECT_FALSE(HostHas("c/BBS/msgs/Old.Dat"));
+  EXPECT_TRUE(HostHas("c/BBS/msgs/old.dat"));
+  EXPECT_TRUE(HostHas("c/BBS/msgs/new.dat"));
   Put("c/BBS/msgs/3.MSG", "theirs");
   // Make sure the time differs even on a file system with coarse stamps.
   fs::last_write_time(root_ / "c/BBS/msgs", fs::last_write_time(root_ / "c/BBS/msgs") + std::chrono::seconds(5));
