@@ -99,6 +99,13 @@ std::vector<ShapeCase> Shapes() {
   for (int n = 49; n < 149; ++n) older_permanent.push_back(n);
   std::vector<int> newest_with_deleted = Numbers(Range(30, 99));
   for (int n = 120; n < 150; ++n) newest_with_deleted.push_back(n);
+  // 600 records, deleted ones on both sides of the index read blocks' edges
+  // (256 and 512): the newest 500 live messages reach back to record 95.
+  const std::set<int> block_edges = {0, 255, 256, 511, 512, 599};
+  std::vector<int> across_blocks = {1, 50};
+  for (int n = 95; n <= 598; ++n) {
+    if (!block_edges.count(n)) across_blocks.push_back(n);
+  }
   return {
       {"empty board", {}, 100, {}, false},
       {"none deleted under the limit", Board(60), 100, {}, false},
@@ -108,6 +115,7 @@ std::vector<ShapeCase> Shapes() {
       {"fewer live than the limit", Board(120, deleted_of_120), 100, live_of_120, true},
       {"MaxMessages 0", Board(20, {3}, {3, 5, 19}), 0, {3, 5, 19}, true},
       {"Permanent in both ranges", Board(150, {20, 149}, {10, 20, 49, 149}), 100, older_permanent, true},
+      {"across index read blocks", Board(600, block_edges, {1, 50}), 500, across_blocks, true},
   };
 }
 
