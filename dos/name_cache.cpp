@@ -4,7 +4,8 @@
 // Stamps come from a coarse clock, so a name that arrives within the same
 // tick as our look leaves the time as it was. A listing read once the
 // clock had passed the directory's stamp is complete: any later change
-// gets a later stamp. A listing read within the stamp's tick may miss such
+// gets a later stamp (taking the stamps to come from this machine's clock,
+// as on a local file system). A listing read within the stamp's tick may miss such
 // a newcomer; until the tick is over a missing name is probed on the host,
 // and after it the directory is listed once more. Our own creates, deletes
 // and renames are written into the listing and keep it as complete as it
