@@ -11,6 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)  # the runs below work in a directory of their own
 quimail=$build/mail/quimail
 if [ ! -x "$quimail" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUI_TESTS=OFF >/dev/null
@@ -24,11 +26,12 @@ cd "$work"
 export QUI_DRIVES="C=$work/c" QUI='C:\BBS'
 unset QUI_NEWCASE
 
-# Seconds that a command takes, to the millisecond.
+# Seconds that a command takes, to the millisecond; FAILED when it fails, so
+# that the time of a command that did no work is never reported.
 seconds() {
   local start end
   start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
+  "$@" >/dev/null 2>&1 || { echo FAILED; return; }
   end=$(date +%s.%N)
   echo "$end - $start" | bc -l | xargs printf '%.3f'
 }
@@ -40,12 +43,14 @@ best() {  # prepare timed...
   for _ in $(seq "$runs"); do
     eval "$prepare"
     t=$(seconds "$@")
+    [ "$t" = FAILED ] && { echo FAILED; return; }
     if [ -z "$best_time" ] || [ "$(echo "$t < $best_time" | bc)" = 1 ]; then best_time=$t; fi
   done
   echo "$best_time"
 }
 per_message() { echo "$1 * 1000000 / $2" | bc -l | xargs printf '%.1f'; }
 report() {  # what count seconds
+  [ "$3" = FAILED ] && { echo "$1: the command failed" >&2; exit 1; }
   printf '%-44s %6d msgs %8.3f s %9s us/msg\n' "$1" "$2" "$3" "$(per_message "$3" "$2")"
 }
 new_tree() {  # fresh C:\BBS whose board keeps its mail in $1 (a DOS path)

@@ -6,6 +6,8 @@
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build/pack_bench}
+mkdir -p "$build_dir"
+build_dir=$(cd "$build_dir" && pwd)  # quimail runs from the board's directory
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" --target quimail -j8 >"$build_dir/pack_bench_build.log" 2>&1 ||
   { echo "build failed, see $build_dir/pack_bench_build.log" >&2; exit 1; }
