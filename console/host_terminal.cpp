@@ -1,6 +1,7 @@
 // POSIX side of the console: termios, poll, write, nanosleep, signals.
 #include "console/host_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -37,6 +38,16 @@ void OnSignal(int signal_number) {
 }
 
 }  // namespace
+
+void EnsureStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0 || opened == fd) continue;
+    dup2(opened, fd);
+    close(opened);
+  }
+}
 
 bool IsTerminal(int fd) { return isatty(fd) != 0; }
 

@@ -8,6 +8,11 @@
 
 namespace console::host {
 
+// Opens /dev/null on any of the standard streams 0, 1 and 2 that the
+// program was started without, so that no file opened later takes its
+// number and receives the screen (or is read as the keyboard).
+void EnsureStandardStreams();
+
 bool IsTerminal(int fd);
 
 struct TerminalSize {

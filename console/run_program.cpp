@@ -28,6 +28,7 @@ OutputSink StandardOutput() {
 }
 
 void SetUp() {
+  host::EnsureStandardStreams();
   const bool input_terminal = host::IsTerminal(StdIn);
   const bool output_terminal = host::IsTerminal(StdOut);
   const Charset charset = ChosenCharset();

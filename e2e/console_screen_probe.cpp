@@ -2,13 +2,15 @@
 // scrolling narrow window through the console, then ends in the way its
 // first argument asks: "draw" (normally), "fail" (a run-time error stop),
 // "wait" (until a signal ends it), "crash" (aborts), "keys N" (shows the codes of N keys),
-// "line" (reads one line). "-B" anywhere writes through the teletype path.
+// "line" (reads one line), "hold FILE" (keeps FILE open for writing while
+// the screen goes out). "-B" anywhere writes through the teletype path.
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "dos/error.h"
+#include "dos/file.h"
 
 namespace {
 
@@ -95,8 +97,14 @@ int Run(std::span<char*> args) {
   for (char* arg : args) {
     if (std::string_view(arg) == "-B") console::SetDirectVideo(false);
   }
+  dos::RecordFile held;
+  if (mode == "hold" && args.size() > 2) held.Open(args[2], 1, dos::Access::ReadWrite);
   DrawBoxAndColours();
   DrawScrollingWindow();
+  if (held.IsOpen()) {
+    console::Flush();  // the scrolled rows go out while the file is open
+    held.Close();
+  }
   if (mode == "fail") dos::Fail(dos::DosError::FileNotFound, "opening", "C:\\BBS\\MISSING.DAT");
   if (mode == "wait") {
     WriteLine("Waiting.");

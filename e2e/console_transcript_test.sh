@@ -70,5 +70,14 @@ if [[ -w /dev/full ]]; then
   grep -q "^Runtime error 101" "$work/full.err" || fail "full: no error line on standard error"
 fi
 
+# Started with the standard streams closed (as some schedulers start jobs):
+# a file the program opens must not take their place and receive the screen.
+for closed in '<&- >/dev/null' '>&-' '<&- >&- 2>&-'; do
+  printf 'keep' > "$work/held.dat"
+  eval '"$probe" hold "$work/held.dat"' "$closed"; rc=$?
+  [[ $rc == 0 ]] || fail "closed $closed: exit code $rc, expected 0"
+  [[ $(cat "$work/held.dat") == keep ]] || fail "closed $closed: the open file received the screen"
+done
+
 ((failures == 0)) && echo "console transcript test passed"
 exit $((failures > 0))
