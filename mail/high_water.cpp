@@ -43,9 +43,11 @@ bool OpenOrCreate(dos::RecordFile& file, const std::string& name) {
 
 }  // namespace
 
-void SetHighWaterFromFiles(std::string_view dir) {
+void SetHighWaterFromFiles(std::string_view dir) { SetHighWaterFromFiles(dir, ListMessageFiles(dir)); }
+
+void SetHighWaterFromFiles(std::string_view dir, const std::vector<MessageFile>& files) {
   std::uint16_t highest = 0;
-  for (const MessageFile& file : ListMessageFiles(dir)) {
+  for (const MessageFile& file : files) {
     if (file.Number >= 0 && static_cast<std::uint16_t>(file.Number) > highest) {
       highest = static_cast<std::uint16_t>(file.Number);
     }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/file.h"
+#include "mail/message_dir.h"
 
 namespace mail {
 
@@ -15,6 +17,10 @@ constexpr std::string_view HighWaterName = "HI-WATER.MRK";
 // Sets the mark to the highest non-negative message number in the
 // directory, at least 1; creates the mark file when it is missing.
 void SetHighWaterFromFiles(std::string_view dir);
+// The same from a listing already taken: TOSS passes the files it worked
+// through, so that a file the mailer drops into the directory meanwhile is
+// not counted as dealt with before it was tossed.
+void SetHighWaterFromFiles(std::string_view dir, const std::vector<MessageFile>& files);
 
 // The mark; a missing mark file is created holding 1.
 std::uint16_t ReadHighWater(std::string_view dir);

@@ -138,7 +138,7 @@ void TossBoard(const records::BoardRecord& board, const records::SystemConfig& c
     base->Append(message);
   }
   if (base) base->Close();
-  if (!files.empty()) SetHighWaterFromFiles(board.NetMailPath);
+  if (!files.empty()) SetHighWaterFromFiles(board.NetMailPath, files);
   ShowOperation("Tossing Complete", ProgressColor);
   ShowTally(IntToText(state.BoardTally), ProgressColor);
 }

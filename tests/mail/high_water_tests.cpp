@@ -49,6 +49,17 @@ TEST(HighWater, SetFromFilesKeepsBytesAfterTheFirstWord) {
   EXPECT_EQ(mail_test::ReadBytes(dir.File("hi-water.mrk")), (Bytes{0x04, 0x00, 0xAA, 0xBB}));
 }
 
+TEST(HighWater, SetFromAListingIgnoresFilesThatArrivedAfterIt) {
+  // TOSS sets the mark from the files it worked through: a file the mailer
+  // drops in meanwhile stays above the mark and is tossed by the next run.
+  TempDir dir;
+  mail_test::WriteBytes(dir.File("6.MSG"), Bytes(190, 0));
+  const std::vector<mail::MessageFile> listed = mail::ListMessageFiles(dir.Dir());
+  mail_test::WriteBytes(dir.File("7.MSG"), Bytes(190, 0));
+  mail::SetHighWaterFromFiles(dir.Dir(), listed);
+  EXPECT_EQ(MarkBytesValue(dir), 6);
+}
+
 TEST(HighWater, ReadCreatesAMissingMarkWithOne) {
   TempDir dir;
   EXPECT_EQ(mail::ReadHighWater(dir.Dir()), 1);
