@@ -103,6 +103,7 @@ std::uint8_t ReadKey() {
     state.peeked_key.reset();
     return key;
   }
+  if (state.renderer) state.renderer->WaitingForKey();
   const std::optional<std::uint8_t> key = state.keys->Wait();
   if (!key) throw InputEnded{};
   return *key;

@@ -22,6 +22,8 @@ class Renderer : public ScreenObserver {
   virtual void Flush() = 0;
   // The program ends: shows the final state.
   virtual void Finish() = 0;
+  // The program is about to wait for a key.
+  virtual void WaitingForKey() {}
 };
 
 // Appends the glyph of one CP437 byte in the chosen charset.
@@ -66,8 +68,14 @@ class TranscriptRenderer : public Renderer {
  public:
   TranscriptRenderer(Screen& screen, Charset charset, OutputSink sink);
 
+  // Someone types at a terminal while the transcript goes elsewhere: each
+  // wait for a key shows the cursor's row as it stands (the question and
+  // what has been typed) on `sink`, one terminal line per screen row.
+  void ShowQuestionsOn(OutputSink sink);
+
   void Flush() override;
   void Finish() override;
+  void WaitingForKey() override;
   void BeforeScroll(const Window& window) override;
   void BeforeClear(const Window& window) override;
 
@@ -80,6 +88,9 @@ class TranscriptRenderer : public Renderer {
   OutputSink sink_;
   std::array<bool, Rows + 1> written_{};
   std::string pending_;
+  OutputSink question_sink_;
+  int question_row_ = 0;    // the row shown there last; 0 = none yet
+  bool row_moved_ = false;  // it scrolled or was cleared since
 };
 
 // The SGR parameters of a PC attribute, e.g. "0;94;44". Light grey on black

@@ -44,7 +44,12 @@ void SetUp() {
     terminal->Start();
     state.renderer = std::move(terminal);
   } else {
-    state.renderer = std::make_unique<TranscriptRenderer>(state.screen, charset, StandardOutput());
+    auto transcript = std::make_unique<TranscriptRenderer>(state.screen, charset, StandardOutput());
+    // The questions are seen where the answers are typed.
+    if (input_terminal && host::IsTerminal(StdErr)) {
+      transcript->ShowQuestionsOn([](std::string_view bytes) { return host::WriteAll(StdErr, bytes); });
+    }
+    state.renderer = std::move(transcript);
   }
 }
 

@@ -12,7 +12,24 @@ TranscriptRenderer::TranscriptRenderer(Screen& screen, Charset charset, OutputSi
   screen.SetObserver(this);
 }
 
+void TranscriptRenderer::ShowQuestionsOn(OutputSink sink) { question_sink_ = std::move(sink); }
+
+void TranscriptRenderer::WaitingForKey() {
+  if (!question_sink_) return;
+  const int row = screen_.CursorRow();
+  int end = Columns;
+  while (end >= 1 && (screen_.At(end, row).ch == ' ' || screen_.At(end, row).ch == 0)) --end;
+  end = std::max(end, screen_.CursorColumn() - 1);
+  std::string out = question_row_ != 0 && (row != question_row_ || row_moved_) ? "\r\n" : "\r";
+  for (int column = 1; column <= end; ++column) AppendGlyph(screen_.At(column, row).ch, charset_, out);
+  out += "\x1b[K";  // what was typed and then rubbed out goes too
+  question_row_ = row;
+  row_moved_ = false;
+  (void)question_sink_(out);  // only a help to the typist; the transcript is the record
+}
+
 void TranscriptRenderer::BeforeScroll(const Window& window) {
+  row_moved_ = true;
   // The window's top row leaves the screen: it goes out now, after every
   // row above it. The rows that move up keep their written state with them.
   WriteRowsThrough(window.top);
@@ -21,6 +38,7 @@ void TranscriptRenderer::BeforeScroll(const Window& window) {
 }
 
 void TranscriptRenderer::BeforeClear(const Window& window) {
+  row_moved_ = true;
   int last = 0;
   for (int row = 1; row <= window.bottom; ++row) {
     if (!written_[row] && !RowBlank(row)) last = row;
@@ -43,6 +61,7 @@ void TranscriptRenderer::Finish() {
   }
   WriteRowsThrough(last);
   Flush();
+  if (question_sink_ && question_row_ != 0) (void)question_sink_("\r\n");
 }
 
 void TranscriptRenderer::WriteRowsThrough(int last_row) {

@@ -153,5 +153,16 @@ tm send-keys -t line abc BSpace d Enter
 finished line 0
 tm capture-pane -p -t line | grep -qx "abd\[abd\]" || fail "line: echo and line are not abd[abd]"
 
+# Typed at the terminal while the screen goes to a file: the row being
+# typed on shows on the terminal as it stands; the file has the transcript.
+start typed "line > $work/typed.txt"
+sleep 0.5
+tm send-keys -t typed abc BSpace d
+wait_for_text typed "abd" || fail "typed: the row being typed on is not shown"
+tm send-keys -t typed Enter
+finished typed 0
+grep -qx "abd\[abd\]" "$work/typed.txt" || fail "typed: transcript has no abd[abd]"
+tm capture-pane -p -t typed | grep -q "Console probe" && fail "typed: the transcript went to the terminal"
+
 ((failures == 0)) && echo "console tmux test passed"
 exit $((failures > 0))

@@ -140,4 +140,42 @@ TEST(TranscriptTest, FailedWriteIsARunTimeError) {
   }
 }
 
+TEST(TranscriptTest, QuestionsShowOnTheTypistsTerminalAsTheyStand) {
+  Transcript t;
+  std::string seen;
+  t.renderer.ShowQuestionsOn([&seen](std::string_view bytes) {
+    seen += bytes;
+    return true;
+  });
+  struct Step {
+    const char* write;  // then a wait for a key
+    bool line_end_first;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {"Overwrite? [Y/N]: ", false, "\rOverwrite? [Y/N]: \x1b[K"},
+      {"Y", false, "\rOverwrite? [Y/N]: Y\x1b[K"},
+      {"Name: ", true, "\r\nName: \x1b[K"},
+      {"ab\b \b", false, "\rName: a\x1b[K"},
+  };
+  for (const auto& step : steps) {
+    if (step.line_end_first) t.screen.LineEnd();
+    t.screen.Write(step.write);
+    seen.clear();
+    t.renderer.WaitingForKey();
+    EXPECT_EQ(seen, step.shown) << step.write;
+  }
+  t.screen.LineEnd();
+  seen.clear();
+  EXPECT_EQ(t.Finish(), "Overwrite? [Y/N]: Y\nName: a\n");
+  EXPECT_EQ(seen, "\r\n");
+}
+
+TEST(TranscriptTest, WithoutATypistNothingButTheTranscriptIsWritten) {
+  Transcript t;
+  t.screen.Write("Question: ");
+  t.renderer.WaitingForKey();
+  EXPECT_EQ(t.Finish(), "Question:\n");
+}
+
 }  // namespace
