@@ -156,9 +156,15 @@ int GetXattr(const std::string& path, const char* name, std::string& value) {
 }
 
 std::string WorkingDirectory() {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return "/";
-  return buffer;
+  char* cwd = ::getcwd(nullptr, 0);
+  if (cwd == nullptr) {
+    // A working directory that was removed must not quietly become the
+    // root: every relative name, new data files included, would land there.
+    Fail(DosError::PathNotFound, "reading", "the current directory");
+  }
+  std::string result = cwd;
+  std::free(cwd);
+  return result;
 }
 
 struct timespec CoarseNow() {

@@ -12,11 +12,17 @@
 namespace dos::detail {
 namespace {
 
+// Directories, and pipes or sockets named like data files (opening a pipe
+// would wait for its other end), are refused as DOS refuses a directory.
+bool NotAFile(const struct stat& info) {
+  return S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
 // Refusals DOS makes that the host may not (root may write anything).
 DosError CheckWritable(const std::string& host_path) {
   struct stat info {};
   if (host::Stat(host_path, info) != 0) return DosError::None;  // let open report it
-  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (NotAFile(info)) return DosError::AccessDenied;
   if ((info.st_mode & S_IWUSR) == 0) return DosError::AccessDenied;
   return DosError::None;
 }
@@ -34,7 +40,7 @@ OpenedFile Failed(DosError error, std::string host_path) {
 DosError TakeSize(OpenedFile& file, bool made_here) {
   struct stat info {};
   if (int code = host::FileStat(file.fd, info)) return host::ErrorOf(code);
-  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (NotAFile(info)) return DosError::AccessDenied;
   if (made_here && (info.st_mode & S_IWUSR) == 0) {
     if (int code = host::FileChmod(file.fd, (info.st_mode & 07777) | S_IWUSR)) return host::ErrorOf(code);
   }
@@ -65,7 +71,9 @@ OpenedFile OpenExisting(std::string_view dos_name, bool for_writing) {
   }
   OpenedFile file;
   file.host_path = resolved.host_path;
-  int code = host::Open(file.host_path, for_writing ? O_RDWR : O_RDONLY, 0, file.fd);
+  // O_NONBLOCK keeps a FIFO of that name from blocking the open until a
+  // writer comes (it is then refused); on regular files it changes nothing.
+  int code = host::Open(file.host_path, (for_writing ? O_RDWR : O_RDONLY) | O_NONBLOCK, 0, file.fd);
   if (code != 0) return Failed(code == ENOENT ? MissingError(resolved) : host::ErrorOf(code), file.host_path);
   return Finish(std::move(file));
 }
@@ -80,7 +88,7 @@ OpenedFile CreateTruncated(std::string_view dos_name) {
   }
   OpenedFile file;
   file.host_path = resolved.host_path;
-  int code = host::Open(file.host_path, O_RDWR | O_CREAT | O_TRUNC, 0666, file.fd);
+  int code = host::Open(file.host_path, O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, 0666, file.fd);
   if (code != 0) return Failed(code == ENOENT ? DosError::PathNotFound : host::ErrorOf(code), file.host_path);
   if (!resolved.exists) NoteAdded(resolved.parent, resolved.leaf);
   return Finish(std::move(file), !resolved.exists);

@@ -1,6 +1,8 @@
 // Record files: bytes on the disk, positions, errors and DOS's refusals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "dos/fault.h"
@@ -90,6 +92,30 @@ TEST_F(RecordFileTest, OpenFailuresGiveTheDosErrorNumbers) {
   EXPECT_EQ(CaughtNumber([&] { file.Open("C:\\NOWHERE.DAT", 1); }), 3);
   EXPECT_EQ(CaughtNumber([&] { file.Open("MISSING.DAT", 1); }, &line), 2);
   EXPECT_EQ(line, "Runtime error 002: file not found, opening MISSING.DAT");
+}
+
+TEST_F(RecordFileTest, OnlyRegularFilesOpenAndAPipeNeverBlocks) {
+  // A FIFO named like a data file would block an open for reading until a
+  // writer comes; DOS has no such files, so they are refused like a directory.
+  ASSERT_EQ(::mkfifo((root_ / "9.msg").c_str(), 0644), 0);
+  dos::RecordFile file;
+  EXPECT_EQ(file.TryOpen("9.MSG", 1, dos::Access::Read), DosError::AccessDenied);
+  EXPECT_EQ(file.TryOpen("9.MSG", 1), DosError::AccessDenied);
+  EXPECT_EQ(file.TryCreate("9.MSG", 1), DosError::AccessDenied);
+  dos::TextFile text;
+  EXPECT_EQ(text.TryOpenRead("9.MSG"), DosError::AccessDenied);
+}
+
+TEST_F(RecordFileTest, ARemovedWorkingDirectoryStopsInsteadOfFallingBackToTheRoot) {
+  fs::create_directory(root_ / "gone");
+  fs::current_path(root_ / "gone");
+  fs::remove(root_ / "gone");
+  dos::RecordFile file;
+  std::string line;
+  EXPECT_EQ(CaughtNumber([&] { (void)file.TryCreate("QUILLATE.DAT", 1); }, &line), 3);
+  EXPECT_EQ(line, "Runtime error 003: path not found, reading the current directory");
+  EXPECT_FALSE(fs::exists("/quillate.dat"));
+  fs::current_path(root_);
 }
 
 TEST_F(RecordFileTest, ReadOnlyFilesAreRefusedForWritingEvenAsRoot) {
