@@ -44,15 +44,15 @@ grep -vE '\./usr/(bin|share/(man/man1|doc/quillarine-utilities))(/|$)|\./usr/sha
   "$tmp/contents" | sed 's/^/unexpected: /' >"$tmp/extra"
 [ -s "$tmp/extra" ] && fail "the package holds other files: $(cat "$tmp/extra")"
 
-dpkg-deb -x "$deb" "$tmp/root"
+dpkg-deb -x "$deb" "$tmp/unpacked"
 for program in "${programs[@]}"; do
-  bin=$tmp/root/usr/bin/$program
+  bin=$tmp/unpacked/usr/bin/$program
   [ -x "$bin" ] || continue
   out=$(cd "$tmp" && timeout 10 "$bin" --version </dev/null 2>&1) ||
     fail "the packaged $program --version fails: $out"
 done
 if command -v man >/dev/null; then
-  MANWIDTH=80 man -l "$tmp"/root/usr/share/man/man1/quimail.1* 2>&1 | grep -q PURGE ||
+  MANWIDTH=80 man -l "$tmp"/unpacked/usr/share/man/man1/quimail.1* 2>&1 | grep -q PURGE ||
     fail "the packaged quimail(1) does not render"
 fi
 
