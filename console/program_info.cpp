@@ -4,6 +4,18 @@
 
 namespace console {
 
+const std::string_view QuestionToolHelpTail =
+    "\n"
+    "Environment:\n"
+    "  QUI_DRIVES   DOS drive letters for host directories, e.g. C=/srv/bbs/c\n"
+    "  QUI_NEWCASE  upper: create new files with upper-case names (default lower)\n"
+    "  QUI_CHARSET  cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the program ended by itself, also after one of its own messages\n"
+    "  1    standard input ended before a question was answered (nothing changed)\n"
+    "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
+
 int PrintVersion(std::string_view program) {
   std::printf("%.*s %.*s\n", static_cast<int>(program.size()), program.data(),
               static_cast<int>(ProgramVersion.size()), ProgramVersion.data());

@@ -11,6 +11,10 @@ namespace console {
 // The version every program reports.
 constexpr std::string_view ProgramVersion = "0.95";
 
+// The end of the help text of the utilities that ask questions: the
+// settings they read and their exit codes.
+extern const std::string_view QuestionToolHelpTail;
+
 // Prints "<program> <version>" and a line end to standard output; returns 0.
 int PrintVersion(std::string_view program);
 

@@ -3,10 +3,10 @@
 // else happens.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace converter {
 
-extern const std::string_view HelpText;
+std::string HelpText();
 
 }  // namespace converter

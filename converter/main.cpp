@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
   const std::span<char*> args(argv, static_cast<std::size_t>(argc));
-  if (const auto code = console::HandleInfoOption(args, "tlx2qui", converter::HelpText)) return *code;
+  if (const auto code = console::HandleInfoOption(args, "tlx2qui", converter::HelpText())) return *code;
   return console::RunProgram(argc, argv, [](std::span<char*>) { return converter::RunConversion(); });
 }

@@ -1,5 +1,6 @@
 #include "msgblock/command_line.h"
 
+#include "console/program_info.h"
 
 namespace msgblock {
 namespace {
@@ -23,22 +24,10 @@ constexpr const char* ImportHelp =
     "It takes no arguments. It asks for the block name and the message file\n"
     "(one line each; a script may give them through standard input).\n";
 
-constexpr const char* CommonHelp =
-    "\n"
-    "Environment:\n"
-    "  QUI_DRIVES   DOS drive letters for host directories, e.g. C=/srv/bbs/c\n"
-    "  QUI_NEWCASE  upper: create new files with upper-case names (default lower)\n"
-    "  QUI_CHARSET  cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
-    "\n"
-    "Exit status:\n"
-    "  0    the program ended by itself, also after one of its own messages\n"
-    "  1    standard input ended before a question was answered (nothing changed)\n"
-    "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
-
 }  // namespace
 
 std::string HelpText(Tool tool) {
-  return std::string(tool == Tool::Extract ? ExtractHelp : ImportHelp) + CommonHelp;
+  return std::string(tool == Tool::Extract ? ExtractHelp : ImportHelp) + std::string(console::QuestionToolHelpTail);
 }
 
 }  // namespace msgblock
