@@ -18,6 +18,10 @@ constexpr std::string_view Intro =
 
 }  // namespace
 
-std::string HelpText() { return std::string(Intro) + std::string(console::QuestionToolHelpTail); }
+std::string HelpText() {
+  std::string text(Intro);
+  text.append(console::QuestionToolHelpTail);
+  return text;
+}
 
 }  // namespace converter

@@ -27,7 +27,9 @@ constexpr const char* ImportHelp =
 }  // namespace
 
 std::string HelpText(Tool tool) {
-  return std::string(tool == Tool::Extract ? ExtractHelp : ImportHelp) + std::string(console::QuestionToolHelpTail);
+  std::string text = tool == Tool::Extract ? ExtractHelp : ImportHelp;
+  text.append(console::QuestionToolHelpTail);
+  return text;
 }
 
 }  // namespace msgblock
