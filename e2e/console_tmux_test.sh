@@ -4,20 +4,14 @@
 # positions in the same colours as drawn; the keys of the terminal arrive as
 # PC keys; and the terminal's mode is restored after a normal end, a
 # run-time error stop, SIGTERM, Ctrl-C and a crash.
-set -u
-build=$1
+source "$(dirname "$0")/lib.sh"
 probe=$build/e2e/console_screen_probe
 capture=$build/e2e/console_capture_probe
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-[[ -x $probe && -x $capture ]] || { echo "FAIL: probes not built in $build/e2e"; exit 1; }
+e2e_require tmux
+e2e_built "$probe" "$capture"
 
-work=$(mktemp -d)
-socket=qui_console_$$_$RANDOM
-failures=0
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+e2e_workdir
+e2e_tmux_socket qui_console -u
 
 # start NAME ARGS...: runs the probe in its own 100x30 session, between two
 # snapshots of the terminal's mode; the pane stays open afterwards. The
@@ -164,5 +158,4 @@ finished typed 0
 grep -qx "abd\[abd\]" "$work/typed.txt" || fail "typed: transcript has no abd[abd]"
 tm capture-pane -p -t typed | grep -q "Console probe" && fail "typed: the transcript went to the terminal"
 
-((failures == 0)) && echo "console tmux test passed"
-exit $((failures > 0))
+e2e_finish "console tmux test passed"

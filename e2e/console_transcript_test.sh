@@ -2,14 +2,10 @@
 # The console when standard output is not a terminal: the probe's screen as a
 # plain transcript (every row once, in order, no escape byte), raw CP437 on
 # request, and standard input as the keys.
-set -u
-build=$1
+source "$(dirname "$0")/lib.sh"
 probe=$build/e2e/console_screen_probe
-[[ -x $probe ]] || { echo "FAIL: $probe not built"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_built "$probe"
+e2e_workdir
 
 # expect NAME RC WANT_FILE GOT_FILE
 expect() {
@@ -79,5 +75,4 @@ for closed in '<&- >/dev/null' '>&-' '<&- >&- 2>&-'; do
   [[ $(cat "$work/held.dat") == keep ]] || fail "closed $closed: the open file received the screen"
 done
 
-((failures == 0)) && echo "console transcript test passed"
-exit $((failures > 0))
+e2e_finish "console transcript test passed"

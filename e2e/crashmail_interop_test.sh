@@ -4,17 +4,13 @@
 # board, the BBS adds a local message, quimail SCAN writes it back into the
 # area and crashmail SCAN packs it into an outbound packet. Both ends are
 # read and checked: names, subject, text lines, Local and Sent.
-set -euo pipefail
-build=$1
-src=$2
+source "$(dirname "$0")/lib.sh"
+set -eo pipefail
 quimail=$build/mail/quimail
-for tool in crashmail crashwrite python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-[ -x "$quimail" ] || { echo "skipped: $quimail is not built"; exit 77; }
+e2e_require crashmail crashwrite python3
+[ -x "$quimail" ] || e2e_skip "$quimail is not built"
 
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+e2e_workdir
 cd "$work"
 mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo inb outb tmp netmail bad
 export QUI_DRIVES="C=$work/c" QUI='C:\BBS' PYTHONPATH="$src/e2e"

@@ -2,16 +2,12 @@
 # A BBS tree built by q-indata serves quimail: after the sysop creates the
 # SYSTEM and MSGS directories and moves BOARDS.DAT into SYSTEM, PACK walks
 # both default boards and SCAN only the networked one.
-set -u
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/lib.sh"
 indata=$build/initializer/q-indata
 quimail=$build/mail/quimail
-[[ -x $indata && -x $quimail ]] || { echo "quimail or q-indata not built: skipped"; exit 77; }
+[[ -x $indata && -x $quimail ]] || e2e_skip "quimail or q-indata is not built"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_workdir
 export QUI_DRIVES="C=$work" QUI='C:\BBS'
 
 mkdir "$work/BBS"
@@ -29,8 +25,4 @@ grep -q 'General Messages #2' "$work/pack.txt" || fail "PACK did not reach board
 grep -q 'General Messages #2' "$work/scan.txt" || fail "SCAN did not reach the networked board"
 grep -q 'Private E-Mail' "$work/scan.txt" && fail "SCAN touched the local board"
 
-if (( failures > 0 )); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "quimail on a q-indata tree: all checks passed"
+e2e_finish "quimail on a q-indata tree: all checks passed"

@@ -2,19 +2,14 @@
 # q-indata 0 on a real terminal (tmux): the banner rows, then the seventeen
 # bullet lines with the square in blue, the building text in light blue and
 # "Done!" in light cyan, the files written, the cursor visible at the end.
-set -u
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/lib.sh"
 indata=$build/initializer/q-indata
 capture=$build/e2e/console_capture_probe
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-[[ -x $indata && -x $capture ]] || { echo "FAIL: q-indata or the capture probe not built in $build"; exit 1; }
+e2e_require tmux
+e2e_built "$indata" "$capture"
 
-work=$(mktemp -d)
-socket=qui_indata_$$_$RANDOM
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_workdir
+e2e_tmux_socket qui_indata
 
 mkdir "$work/bbs"
 tm new-session -d -s indata -x 100 -y 30 "cd $work/bbs && $indata 0; echo \$? > $work/rc; sleep 120"
@@ -40,8 +35,4 @@ got=$(tm capture-pane -e -p -t indata | "$capture" | grep -E '^(T|F)([3-4]|[7-9]
 [[ $(tm display -p -t indata '#{cursor_flag}') == 1 ]] || fail "cursor left hidden"
 [[ $(ls "$work/bbs" | wc -l) == 19 ]] || fail "$(ls "$work/bbs" | wc -l) files written, expected 19"
 
-if (( failures > 0 )); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "q-indata on a terminal: all checks passed"
+e2e_finish "q-indata on a terminal: all checks passed"

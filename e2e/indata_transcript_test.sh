@@ -2,15 +2,11 @@
 # q-indata with its output in a file: the plain transcript (no escape bytes,
 # no pauses), the files and their sizes, the usage screen, --help and
 # --version, and the stop on a read-only file with its error number.
-set -u
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/lib.sh"
 indata=$build/initializer/q-indata
-[[ -x $indata ]] || { echo "FAIL: q-indata not built in $build/initializer"; exit 1; }
+e2e_built "$indata"
 
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_workdir
 
 banner=$'\n\nQ-INDATA.EXE ∙ 06-02-95 ∙ Quillarine BBS Systems Utility\nQuillarine Data File Initialization Utility'
 
@@ -94,8 +90,4 @@ grep -q '^■ Building BOARDS.DAT...$' "$work/ro.txt" || fail "read-only: buildi
 grep -q '^Runtime error 005: access denied' "$work/ro.txt" || fail "read-only: no run-time error line"
 [[ $(ls "$work/ro" | tr '\n' ' ') == "boards.dat macro.lst quillate.dat user.lst " ]] || fail "read-only: files $(ls "$work/ro")"
 
-if (( failures > 0 )); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "q-indata transcript: all checks passed (q-indata 0 in $elapsed_ms ms)"
+e2e_finish "q-indata transcript: all checks passed (q-indata 0 in $elapsed_ms ms)"

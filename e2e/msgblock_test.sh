@@ -2,18 +2,13 @@
 # q-extmsg and q-inmsg as a sysop uses them: a block taken out, edited and
 # put back, driven through standard input and typed in a real terminal
 # (tmux); the ways out that change nothing; --help and --version.
-set -u
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/lib.sh"
 extmsg=$build/msgblock/q-extmsg
 inmsg=$build/msgblock/q-inmsg
-[[ -x $extmsg && -x $inmsg ]] || { echo "FAIL: q-extmsg or q-inmsg not built"; exit 1; }
+e2e_built "$extmsg" "$inmsg"
 
-work=$(mktemp -d)
-socket=qui_msgblock_$$_$RANDOM
-failures=0
-cleanup() { command -v tmux >/dev/null && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_workdir
+e2e_tmux_socket qui_msgblock
 
 messages=$'LOGON {\r\nWelcome to the board!\r\n}\r\nLOGOFF {\r\nGood bye,\r\ncome back soon.\r\n}\r\nNEWUSER {Hi}\r\n'
 edited=$'LOGON {\r\nWelcome to the board!\r\n}\r\nLOGOFF {\r\nSee you!\r\n}\r\nNEWUSER {Hi}\r\n'
@@ -79,9 +74,8 @@ done
 # --- a real terminal: the typed line is echoed, Backspace edits it
 if ! command -v tmux >/dev/null; then
   echo "tmux is not installed: terminal runs skipped"
-  [[ $failures == 0 ]] && exit 0 || exit 1
+  e2e_finish "block tools end-to-end: all passed but the terminal runs"
 fi
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
 screen() { tm capture-pane -p -t "$1"; }
 wait_for_text() {  # NAME TEXT
   for _ in $(seq 100); do screen "$1" | grep -qF -- "$2" && return 0; sleep 0.1; done
@@ -119,8 +113,4 @@ type_keys imp quillate.msg Enter
 wait_for_rc "$work/imp.rc" && [[ $(cat "$work/imp.rc") == 0 ]] || fail "tmux import: exit code"
 [[ $(cat "$dir/QUILLATE.MSG"; echo .) == "$edited." ]] || fail "tmux import: file not replaced"
 
-if [[ $failures != 0 ]]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "block tools end-to-end: all passed"
+e2e_finish "block tools end-to-end: all passed"

@@ -2,19 +2,18 @@
 # quimail TOSS, SCAN and PURGE as a sysop runs them on a small BBS tree:
 # summaries, the files they leave, new names in either letter case, and the
 # run-time error of a PURGE without HI-WATER.MRK.
-set -euo pipefail
-build=$1
-src=$2
+source "$(dirname "$0")/lib.sh"
+set -eo pipefail
 quimail=$build/mail/quimail
-command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
-[ -x "$quimail" ] || { echo "skipped: $quimail is not built"; exit 77; }
+e2e_require python3
+[ -x "$quimail" ] || e2e_skip "$quimail is not built"
 
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+e2e_workdir
 cd "$work"
 export PYTHONPATH="$src/e2e"
 unset QUI_NEWCASE
 
+# Here the first failed check ends the test (instead of the library's fail).
 fail() { echo "FAIL: $*"; exit 1; }
 expect_line() {  # file text
   grep -qF -- "$2" "$1" || { cat "$1"; fail "'$2' not in $1"; }

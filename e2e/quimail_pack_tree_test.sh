@@ -3,26 +3,18 @@
 # working screen with the table scrolled, the newest board above the summary
 # on the last row and every frame in place; the packed bases on disk; and
 # the same run with its output in a file gives the plain transcript.
-set -u
-build=$1
-source_dir=$2
+source "$(dirname "$0")/lib.sh"
 quimail=$build/mail/quimail
 capture=$build/e2e/console_capture_probe
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-command -v python3 >/dev/null || { echo "python3 is not installed: skipped"; exit 77; }
-[[ -x $quimail && -x $capture ]] || { echo "FAIL: quimail or the capture probe not built in $build"; exit 1; }
+e2e_require tmux python3
+e2e_built "$quimail" "$capture"
 
-work=$(mktemp -d)
-socket=qui_pack_$$_$RANDOM
-failures=0
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+e2e_workdir
+e2e_tmux_socket qui_pack
 
 mkdir "$work/screen" "$work/file"
-python3 "$source_dir/e2e/quimail_pack_tree.py" "$work/screen" > "$work/tallies"
-python3 "$source_dir/e2e/quimail_pack_tree.py" "$work/file" > /dev/null
+python3 "$src/e2e/quimail_pack_tree.py" "$work/screen" > "$work/tallies"
+python3 "$src/e2e/quimail_pack_tree.py" "$work/file" > /dev/null
 
 # Rows 1..18 as they must look after the run (text and colour per cell).
 python3 - "$work/tallies" > "$work/expected" <<'PY'
@@ -84,4 +76,4 @@ ls "$work/screen" | grep -qi -e '\.ID\$$' -e '\.MT\$$' && fail "work files left:
 diff "$work/tallies.transcript" "$work/transcript.txt" > "$work/transcript.diff" ||
   { fail "transcript differs"; cat "$work/transcript.diff"; }
 
-[[ $failures == 0 ]] && echo "PASS" || exit 1
+e2e_finish PASS

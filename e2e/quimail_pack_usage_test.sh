@@ -2,21 +2,14 @@
 # quimail without a command word on a real terminal (tmux): the usage table
 # row by row, characters and colours, the cursor on row 21 after the exit,
 # exit code 0; --help draws the same table, --version one line.
-set -u
-build=$1
+source "$(dirname "$0")/lib.sh"
 quimail=$build/mail/quimail
 capture=$build/e2e/console_capture_probe
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-command -v python3 >/dev/null || { echo "python3 is not installed: skipped"; exit 77; }
-[[ -x $quimail && -x $capture ]] || { echo "FAIL: quimail or the capture probe not built in $build"; exit 1; }
+e2e_require tmux python3
+e2e_built "$quimail" "$capture"
 
-work=$(mktemp -d)
-socket=qui_usage_$$_$RANDOM
-failures=0
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+e2e_workdir
+e2e_tmux_socket qui_usage
 
 # The table as segments of (text, colour), rows 1..20.
 python3 - > "$work/expected" <<'PY'
@@ -84,4 +77,4 @@ out=$(cd "$work" && "$quimail" --version </dev/null)
 [[ $? == 0 && $out == "quimail 0.95" ]] || fail "--version printed '$out'"
 [[ -z $(ls -A "$work" | grep -v -e '\.rc$' -e '^expected$') ]] || fail "a file was written: $(ls "$work")"
 
-[[ $failures == 0 ]] && echo "PASS" || exit 1
+e2e_finish PASS

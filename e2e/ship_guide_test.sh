@@ -3,20 +3,14 @@
 # on a demo BBS tree built as the sysop's guide builds it: the batch tosses,
 # purges, scans and packs and logs each step; it stops before PURGE when TOSS
 # fails or does not finish, so that no untossed mail is deleted.
-set -uo pipefail
-build=$(cd "$1" && pwd)
-src=$(cd "$2" && pwd)
+source "$(dirname "$0")/lib.sh"
+set -o pipefail
 quimail=$build/mail/quimail
 indata=$build/initializer/q-indata
 batch=$src/examples/quimail-nightly
-for program in "$quimail" "$indata"; do
-  [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
+e2e_built "$quimail" "$indata"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+e2e_workdir tmp
 
 # A BBS home C:\BBS on drive C: = $tmp/c, with the networked board 2 given
 # the mail directory C:\BBS\NETMAIL\ and three inbound messages in it.
@@ -83,5 +77,5 @@ out=$(env -u QUI QUIMAIL=$quimail NIGHTLY_LOG=$tmp/unset.log sh "$batch" </dev/n
 out=$(QUI='C:\BBS' QUIMAIL=$quimail NIGHTLY_LOG=$tmp/missing/nightly.log sh "$batch" </dev/null 2>&1)
 [ $? -eq 2 ] && grep -q "cannot write the log" <<<"$out" || fail "the batch runs without its log: $out"
 
-[ $failures -eq 0 ] || { echo "$failures failure(s)"; cat "$tmp/nightly.log" 2>/dev/null; exit 1; }
-echo "nightly batch ok"
+[ $failures -eq 0 ] || cat "$tmp/nightly.log" 2>/dev/null
+e2e_finish "nightly batch ok"

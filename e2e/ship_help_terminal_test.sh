@@ -2,18 +2,15 @@
 # --help and --version typed at a real terminal (tmux): the text is still on
 # the screen after the program has ended (nothing clears it or hides it in
 # an alternate screen), the shell prompt comes back, and the status is 0.
-set -uo pipefail
-build=$(cd "$1" && pwd)
-command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
+source "$(dirname "$0")/lib.sh"
+set -o pipefail
+e2e_require tmux
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-tmp=$(mktemp -d)
-socket=$tmp/tmux.sock
+e2e_workdir tmp
+e2e_tmux_socket qui_ship_help
 session=ship_help
-trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
 
-tmux -S "$socket" new-session -d -s $session -x 100 -y 50 -c "$tmp" "env PS1='ready> ' bash --norc --noprofile"
+tm new-session -d -s $session -x 100 -y 50 -c "$tmp" "env PS1='ready> ' bash --norc --noprofile"
 
 # Runs a command line in the pane and waits for the marker it prints last
 # (numbered, so that the marker of the run before does not count); leaves
@@ -21,9 +18,9 @@ tmux -S "$socket" new-session -d -s $session -x 100 -y 50 -c "$tmp" "env PS1='re
 runs=0
 run() {
   runs=$((runs + 1))
-  tmux -S "$socket" send-keys -t $session "clear; $1; echo \"done-$runs=\$?\"" Enter
+  tm send-keys -t $session "clear; $1; echo \"done-$runs=\$?\"" Enter
   for _ in $(seq 1 100); do
-    tmux -S "$socket" capture-pane -p -t $session >"$tmp/pane"
+    tm capture-pane -p -t $session >"$tmp/pane"
     status=$(sed -n "s/^done-$runs=\([0-9][0-9]*\)$/\1/p" "$tmp/pane")
     [ -n "$status" ] && return 0
     sleep 0.1
@@ -53,7 +50,6 @@ for entry in "${cases[@]}"; do
   grep -qE "^$program [0-9]+\.[0-9]+" "$tmp/pane" || fail "$program --version shows no '$program <version>' line: $(cat "$tmp/pane")"
   [ "$status" = 0 ] || fail "$program --version exits with $status at the terminal"
 done
-[ -z "$(ls -A "$tmp" | grep -v -e '^tmux.sock$' -e '^pane$')" ] || fail "a program left files behind: $(ls -A "$tmp")"
+[ -z "$(ls -A "$tmp" | grep -v -e '^pane$')" ] || fail "a program left files behind: $(ls -A "$tmp")"
 
-[ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "help and version at a terminal ok"
+e2e_finish "help and version at a terminal ok"

@@ -3,16 +3,13 @@
 # user, and checks what a new user tries first: each installed program's
 # --help and --version end with status 0, say something useful and touch no
 # file, even in a directory that holds the files the programs work on.
-set -uo pipefail
-build=$1
-command -v cmake >/dev/null || { echo "cmake missing"; exit 77; }
+source "$(dirname "$0")/lib.sh"
+set -o pipefail
+e2e_require cmake
 
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-tmp=$(mktemp -d)
-trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
+e2e_workdir tmp
 prefix=$tmp/prefix
 
 if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
@@ -77,5 +74,4 @@ done
 help=$("$prefix/bin/q-indata" --help </dev/null 2>&1)
 grep -q QUI_SYSOP_PASSWORD <<<"$help" || fail "q-indata --help does not mention QUI_SYSOP_PASSWORD"
 
-[ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "install ok: ${programs[*]} with manual pages"
+e2e_finish "install ok: ${programs[*]} with manual pages"

@@ -2,18 +2,14 @@
 # The manual pages: each renders with man -l and groff without a warning,
 # has the sections a reader looks for, parses for whatis/apropos, and every
 # environment setting that the programs read is documented in some page.
-set -uo pipefail
-src=$2
-command -v man >/dev/null && command -v groff >/dev/null || {
-  echo "man or groff missing"; exit 77; }
+source "$(dirname "$0")/lib.sh"
+set -o pipefail
+e2e_require man groff
 
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+e2e_workdir tmp
 
 for program in "${programs[@]}"; do
   page=$src/man/$program.1
@@ -53,7 +49,6 @@ done
 
 # The edit example of q-extmsg(1), run as printed with an editor that
 # records what it was given: it must open the block just extracted.
-build=$(cd "$1" && pwd)
 mkdir "$tmp/example"
 printf 'WELCOME {\r\nold text\r\n}\r\n' >"$tmp/example/QUILLATE.MSG"
 printf '#!/bin/sh\ncat "$1" >"%s"; printf "new text\\r\\n" >"$1"\n' "$tmp/seen" >"$tmp/editor"
@@ -67,5 +62,4 @@ PATH=$build/msgblock:$PATH EDITOR=$tmp/editor bash -e "$tmp/example.sh" >/dev/nu
 [ "$(cat "$tmp/example/QUILLATE.MSG")" = "$(printf 'WELCOME {new text\r\n}\r\n\r')" ] ||
   fail "the q-extmsg(1) example does not put the edited block back"
 
-[ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "manual pages ok; settings documented: $(echo $names)"
+e2e_finish "manual pages ok; settings documented: $(echo $names)"

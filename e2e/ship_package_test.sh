@@ -2,18 +2,13 @@
 # Builds the Debian package from the build tree with CPack, into a temporary
 # directory, and checks its control fields and contents: the five programs
 # in /usr/bin and their manual pages, and that the unpacked programs run.
-set -uo pipefail
-build=$1
-for tool in cpack dpkg-deb; do
-  command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
-done
+source "$(dirname "$0")/lib.sh"
+set -o pipefail
+e2e_require cpack dpkg-deb
 
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+e2e_workdir tmp
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
   cat "$tmp/cpack.log"
@@ -56,5 +51,5 @@ if command -v man >/dev/null; then
     fail "the packaged quimail(1) does not render"
 fi
 
-[ $failures -eq 0 ] || { echo "$failures failure(s)"; dpkg-deb -c "$deb"; exit 1; }
-echo "package ok: $(basename "$deb")"
+[ $failures -eq 0 ] || dpkg-deb -c "$deb"
+e2e_finish "package ok: $(basename "$deb")"

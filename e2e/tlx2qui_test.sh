@@ -2,17 +2,12 @@
 # tlx2qui as a sysop runs it: in a real terminal (tmux) with keys typed one
 # by one, and driven by a script through standard input; --help and
 # --version touch no file.
-set -u
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/lib.sh"
 tlx2qui=$build/converter/tlx2qui
-[[ -x $tlx2qui ]] || { echo "FAIL: $tlx2qui not built"; exit 1; }
+e2e_built "$tlx2qui"
 
-work=$(mktemp -d)
-socket=qui_tlx2qui_$$_$RANDOM
-failures=0
-cleanup() { command -v tmux >/dev/null && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_workdir
+e2e_tmux_socket qui_tlx2qui
 
 # fresh NAME: a new directory with a TELIX.CNF; prints its path.
 fresh() {
@@ -83,9 +78,8 @@ done
 # --- a real terminal, keys typed one by one
 if ! command -v tmux >/dev/null; then
   echo "tmux is not installed: terminal runs skipped"
-  [[ $failures == 0 ]] && exit 0 || exit 1
+  e2e_finish "tlx2qui end-to-end: all passed but the terminal runs"
 fi
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
 screen() { tm capture-pane -p -t "$1"; }
 wait_for_text() {  # NAME TEXT
   for _ in $(seq 100); do screen "$1" | grep -qF -- "$2" && return 0; sleep 0.1; done
@@ -121,8 +115,4 @@ screen node | grep -qx 'Done! *' || fail "tmux: no Done!"
 record_ok "$dir/MODEM3.DAT" || fail "tmux: MODEM3.DAT not the new record"
 [[ $(ls "$dir") == MODEM3.DAT ]] || fail "tmux: left $(ls "$dir")"
 
-if [[ $failures != 0 ]]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "tlx2qui end-to-end: all passed"
+e2e_finish "tlx2qui end-to-end: all passed"
