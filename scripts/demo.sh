@@ -19,7 +19,11 @@ export QUI_DRIVES="C=$demo/c"
 export QUI='C:\BBS'
 cd "$demo/c/BBS"
 
-step() { printf '\n\033[1m$ %s\033[0m\n' "$*"; }
+if [ -t 1 ]; then
+  step() { printf '\n\033[1m$ %s\033[0m\n' "$*"; }
+else
+  step() { printf '\n$ %s\n' "$*"; }
+fi
 # Piped through cat, the programs write a plain transcript of their screen.
 run() { step "$*"; "$@" | cat; }
 
