@@ -3,6 +3,7 @@
 
 #include "console/console_state.h"
 #include "console/host_terminal.h"
+#include "dos/filesystem.h"
 
 namespace console {
 
@@ -71,6 +72,10 @@ void SetDirectVideo(bool direct) { Get().direct_video = direct; }
 
 void Flush() {
   if (Get().renderer) Get().renderer->Flush();
+}
+
+void RemoveOnInterrupt(std::string_view dos_name) {
+  host::SetFileToRemoveOnSignal(dos_name.empty() ? std::string() : dos::HostPath(dos_name));
 }
 
 void Delay(int milliseconds) {

@@ -51,6 +51,11 @@ class InputEnded : public std::exception {
   const char* what() const noexcept override { return "standard input ended"; }
 };
 
+// Names a work file that an interrupt (Ctrl-C, SIGTERM, SIGHUP) removes
+// when it ends the program before the file is put in place; an empty name
+// removes none. One at a time.
+void RemoveOnInterrupt(std::string_view dos_name);
+
 // The DESQview installation check: the version (major, minor) when present.
 // On our hosts it is always absent, unless a test injects a version.
 struct DesqviewVersion {

@@ -45,4 +45,8 @@ void SleepMilliseconds(int milliseconds);
 // SIGPIPE is ignored so that a closed pipe is a failed write.
 void InstallSignalHandlers();
 
+// A host file that those signals remove before the program ends (a work
+// file not yet put in place); an empty path removes none.
+void SetFileToRemoveOnSignal(std::string_view host_path);
+
 }  // namespace console::host

@@ -90,15 +90,19 @@ int RunConversion() {
     ReportAndEnd("Could not create file TMPMODEM.DAT -- Exiting.");
     return 0;
   }
+  // Ctrl-C at a question ends the program; it takes the work file along.
+  console::RemoveOnInterrupt(WorkName);
   std::string target;
   try {
     target = AskTarget();
     if (dos::Exists(target) && !ConfirmOverwrite(target)) {
       dos::Delete(WorkName);
+      console::RemoveOnInterrupt({});
       return 0;
     }
   } catch (const console::InputEnded&) {
     (void)dos::TryDelete(WorkName);
+    console::RemoveOnInterrupt({});
     console::LineEnd();
     ReportAndEnd("Input ended before the question was answered -- nothing changed.");
     return InputEndedExitCode;
@@ -106,6 +110,7 @@ int RunConversion() {
   // One atomic step instead of deleting the old target first: at every
   // moment either the old or the new record is there.
   dos::Replace(WorkName, target);
+  console::RemoveOnInterrupt({});
   telix.Close();
   dos::Delete(TelixName);
   console::SetForeground(LightRed);

@@ -115,4 +115,15 @@ screen node | grep -qx 'Done! *' || fail "tmux: no Done!"
 record_ok "$dir/MODEM3.DAT" || fail "tmux: MODEM3.DAT not the new record"
 [[ $(ls "$dir") == MODEM3.DAT ]] || fail "tmux: left $(ls "$dir")"
 
+# Ctrl-C at a question ends the program and takes TMPMODEM.DAT along;
+# TELIX.CNF and the target are untouched.
+dir=$(fresh tmux_interrupt)
+tm new-session -d -s interrupt -x 80 -y 25 -c "$dir" "trap true INT; $tlx2qui; echo \$? > $work/interrupt.rc; sleep 60"
+wait_for_text interrupt 'Multi-Node? [Y/N]:' || fail "tmux interrupt: no first question"
+[[ -f $dir/tmpmodem.dat ]] || fail "tmux interrupt: no work file while the question waits"
+tm send-keys -t interrupt C-c
+for _ in $(seq 50); do [[ -s $work/interrupt.rc ]] && break; sleep 0.1; done
+[[ $(cat "$work/interrupt.rc" 2>/dev/null) == 130 ]] || fail "tmux interrupt: exit code $(cat "$work/interrupt.rc" 2>/dev/null)"
+[[ $(ls "$dir") == TELIX.CNF ]] || fail "tmux interrupt: left $(ls "$dir")"
+
 e2e_finish "tlx2qui end-to-end: all passed"
