@@ -4,13 +4,15 @@
 #include <array>
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace console {
 
 namespace {
 
-constexpr std::array<int, 6> FadeRamp = {0, 1, 9, 3, 11, 15};
+constexpr std::array<int, 6> FadeRamp = {colour::Black, colour::Blue,      colour::LightBlue,
+                                         colour::Cyan,  colour::LightCyan, colour::White};
 constexpr std::string_view Separator = " \xF9 ";
 constexpr std::string_view ProductLine = "Quillarine BBS Systems Utility";
 
@@ -53,9 +55,9 @@ void ShowBanner(std::string_view title, std::string_view date, std::string_view 
   detail::SetCursorVisible(false);
   LineEnd();
   FadeText(title, 11, true, false, true);
-  WriteInColour(Separator, 9);
+  WriteInColour(Separator, colour::LightBlue);
   FadeText(date, 3, true, false, true);
-  WriteInColour(Separator, 9);
+  WriteInColour(Separator, colour::LightBlue);
   FadeText(ProductLine, 15, true, false, true);
   LineEnd();
   FadeText(description, 9, true, false, true);

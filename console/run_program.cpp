@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/host_terminal.h"
@@ -61,8 +62,8 @@ void ReportLine(const std::string& line) {
   const int row = screen.CursorRow();
   screen.ResetWindow();
   screen.GotoXY(column, row);
-  SetBackground(0);
-  SetForeground(7);
+  SetBackground(colour::Black);
+  SetForeground(colour::LightGrey);
   if (screen.WhereX() != 1) LineEnd();
   WriteLine(line);
 }

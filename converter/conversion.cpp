@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "converter/read_choice.h"
 #include "converter/telix_config.h"
@@ -14,9 +15,9 @@ namespace {
 constexpr std::string_view TelixName = "telix.cnf";
 constexpr std::string_view WorkName = "TMPMODEM.DAT";
 
-constexpr int White = 15;
-constexpr int LightRed = 12;
-constexpr int LightGrey = 7;
+using console::colour::LightGrey;
+using console::colour::LightRed;
+using console::colour::White;
 
 void WriteTitle() {
   console::SetForeground(White);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/banner.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "initializer/build_inputs.h"
 #include "initializer/data_file_writer.h"
@@ -13,7 +14,7 @@ namespace initializer {
 
 namespace {
 
-constexpr int Blue = 1, LightGrey = 7, LightBlue = 9, LightCyan = 11, LightRed = 12, White = 15;
+using namespace console::colour;
 
 constexpr std::string_view SelectorList[] = {
     "1  = QUILLATE.DAT     9  = EVENTS  .DAT", "2  = USER    .LST     10 = LASTCALL.DAT",

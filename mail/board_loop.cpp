@@ -14,9 +14,6 @@ namespace mail {
 
 namespace {
 
-constexpr int ProgressColour = 9;
-constexpr int FailureColour = 12;
-
 // The configuration and the open board list, held for the whole loop.
 struct LoadedConfig {
   records::SystemConfig Config;

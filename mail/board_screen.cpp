@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "mail/text.h"
 
@@ -11,8 +12,7 @@ namespace mail {
 namespace {
 
 // PC text colours of the screen.
-constexpr int Cyan = 3, LightGray = 7, LightBlue = 9, LightCyan = 11, LightRed = 12;
-constexpr int LightMagenta = 13, Yellow = 14, White = 15;
+using namespace console::colour;
 
 // CP437 single-line box characters.
 constexpr char TopLeft = '\xDA', TopRight = '\xBF', BottomLeft = '\xC0', BottomRight = '\xD9';
@@ -168,8 +168,8 @@ std::string TitleLine() {
 }
 
 void DrawScreen(const RunSettings& settings) {
-  console::SetBackground(0);
-  console::SetForeground(LightGray);
+  console::SetBackground(Black);
+  console::SetForeground(LightGrey);
   console::Out().Clear();
   Put(TitleLine(), LightRed);
   console::LineEnd();

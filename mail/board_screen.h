@@ -4,9 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "mail/run_state.h"
 
 namespace mail {
+
+// The colours the operations write their progress and failures in.
+constexpr int ProgressColour = console::colour::LightBlue;
+constexpr int FailureColour = console::colour::LightRed;
 
 // Whether DESQview runs and its version, found once at start.
 struct DesqviewState {
@@ -26,7 +31,7 @@ std::string TitleLine();
 void DrawScreen(const RunSettings& settings);
 
 // Cells of the board table's current row (used while the table window is
-// active); colour 9 for progress, 12 for failures.
+// active), in ProgressColour or FailureColour.
 void ShowBoardLine(std::string_view text, int colour);
 void ShowOperation(std::string_view text, int colour);
 void ShowTally(std::string_view text, int colour);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/program_info.h"
 #include "mail/board_screen.h"
@@ -24,8 +25,8 @@ int RunQuimail(std::span<char*> args) {
   console::SetDirectVideo(settings.DirectVideo);
   mail::DrawScreen(settings);
   if (!settings.ShowUsage) mail::RunMailer(mail::MailOperations());
-  console::SetBackground(0);
-  console::SetForeground(7);
+  console::SetBackground(console::colour::Black);
+  console::SetForeground(console::colour::LightGrey);
   console::LineEnd();
   return 0;
 }

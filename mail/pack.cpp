@@ -10,7 +10,6 @@ namespace mail {
 
 namespace {
 
-constexpr int ProgressColour = 9;
 
 bool IsLive(std::uint16_t flags) { return !TestFlag(flags, flag::Deleted); }
 

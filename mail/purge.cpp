@@ -9,24 +9,18 @@
 
 namespace mail {
 
-namespace {
-
-constexpr int ProgressColor = 9;
-
-}  // namespace
-
 void PurgeBoard(const records::BoardRecord& board, const records::SystemConfig&) {
   RunState& state = State();
-  ShowOperation("Purging Messages", ProgressColor);
+  ShowOperation("Purging Messages", ProgressColour);
   state.BoardTally = 0;
   StoreHighWater(board.NetMailPath, 1);
   const std::string dir = ExpandedMessageDir(board.NetMailPath);
   for (const MessageFile& file : ListMessageFiles(board.NetMailPath)) {
-    ShowTally(IntToText(state.BoardTally), ProgressColor);
+    ShowTally(IntToText(state.BoardTally), ProgressColour);
     ++state.BoardTally;
     ++state.TotalCount;
     ++state.DoneCount;
-    ShowOperation(FileOperationText("Purging", file.Name), ProgressColor);
+    ShowOperation(FileOperationText("Purging", file.Name), ProgressColour);
     // The dos layer clears a symbolic link's own attributes and deletes the
     // link, never touching the file it points to. Attributes that are
     // already clear need no call.
@@ -34,8 +28,8 @@ void PurgeBoard(const records::BoardRecord& board, const records::SystemConfig&)
     if (file.Attributes != 0) dos::SetAttributes(path, 0);
     dos::Delete(path);
   }
-  ShowOperation("Purging Complete", ProgressColor);
-  ShowTally(IntToText(state.BoardTally), ProgressColor);
+  ShowOperation("Purging Complete", ProgressColour);
+  ShowTally(IntToText(state.BoardTally), ProgressColour);
 }
 
 }  // namespace mail

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "dos/error.h"
 #include "mail/board_screen.h"
@@ -11,8 +12,8 @@ namespace mail {
 
 namespace {
 
-constexpr int SummaryColour = 9;
-constexpr int AbortColour = 12;
+constexpr int SummaryColour = console::colour::LightBlue;
+constexpr int AbortColour = console::colour::LightRed;
 
 // The board table: screen columns 2..78, rows 8..17.
 constexpr int TableLeft = 2, TableTop = 8, TableRight = 78, TableBottom = 17;

@@ -15,7 +15,6 @@ namespace mail {
 
 namespace {
 
-constexpr int ProgressColor = 9;
 
 bool IsOutbound(std::uint16_t flags) {
   return !TestFlag(flags, flag::Deleted) && !TestFlag(flags, flag::Held) &&
@@ -89,7 +88,7 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
     if (!IsOutbound(record.Flags)) continue;
     ++state.BoardTally;
     ++state.DoneCount;
-    ShowTally(IntToText(state.BoardTally), ProgressColor);
+    ShowTally(IntToText(state.BoardTally), ProgressColour);
     if (!text_file.IsOpen()) text_file.Open(base.TextName, 1, dos::Access::Read);
     if (!mark) mark.emplace(board.NetMailPath);
     WriteOut(board, record, text_file, *mark);
@@ -107,11 +106,11 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
 
 void ScanBoard(const records::BoardRecord& board, const records::SystemConfig& config) {
   const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
-  ShowOperation("Scanning " + IntToText(base.LastIndex + 1) + " Messages", ProgressColor);
+  ShowOperation("Scanning " + IntToText(base.LastIndex + 1) + " Messages", ProgressColour);
   State().BoardTally = 0;
   SetHighWaterFromFiles(board.NetMailPath);
   if (base.LastIndex >= 0) ScanRecords(board, base);
-  ShowTally(IntToText(State().BoardTally), ProgressColor);
+  ShowTally(IntToText(State().BoardTally), ProgressColour);
 }
 
 }  // namespace mail

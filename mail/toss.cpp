@@ -16,7 +16,6 @@ namespace mail {
 
 namespace {
 
-constexpr int ProgressColor = 9;
 constexpr std::size_t NameWidth = 30;
 constexpr std::size_t SubjectWidth = 72;
 
@@ -119,7 +118,7 @@ void AddTextLine(dos::RecordFile& text_file, MessageIndexRecord& record, std::st
 
 void TossBoard(const records::BoardRecord& board, const records::SystemConfig& config) {
   RunState& state = State();
-  ShowOperation("Tossing Messages", ProgressColor);
+  ShowOperation("Tossing Messages", ProgressColour);
   state.BoardTally = 0;
   const std::uint16_t mark = ReadHighWater(board.NetMailPath);
   std::vector<MessageFile> files = ListMessageFiles(board.NetMailPath);
@@ -127,11 +126,11 @@ void TossBoard(const records::BoardRecord& board, const records::SystemConfig& c
   std::optional<BoardAppender> base;
   for (const MessageFile& file : files) {
     if (file.Number > 1) ++state.TotalCount;
-    ShowTally(IntToText(state.BoardTally), ProgressColor);
+    ShowTally(IntToText(state.BoardTally), ProgressColour);
     if (file.Number < 0 || static_cast<std::uint16_t>(file.Number) <= mark) continue;
     ++state.DoneCount;
     ++state.BoardTally;
-    ShowOperation(FileOperationText("Tossing", file.Name), ProgressColor);
+    ShowOperation(FileOperationText("Tossing", file.Name), ProgressColour);
     // A file too short for its header stops the run before the base changes.
     const StoredMessage message = ReadStoredMessage(board.NetMailPath + file.Name);
     if (!base) base.emplace(board, config);
@@ -139,8 +138,8 @@ void TossBoard(const records::BoardRecord& board, const records::SystemConfig& c
   }
   if (base) base->Close();
   if (!files.empty()) SetHighWaterFromFiles(board.NetMailPath, files);
-  ShowOperation("Tossing Complete", ProgressColor);
-  ShowTally(IntToText(state.BoardTally), ProgressColor);
+  ShowOperation("Tossing Complete", ProgressColour);
+  ShowTally(IntToText(state.BoardTally), ProgressColour);
 }
 
 }  // namespace mail

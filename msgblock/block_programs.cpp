@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/banner.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "msgblock/block_files.h"
 #include "msgblock/block_format.h"
@@ -11,8 +12,8 @@
 namespace msgblock {
 namespace {
 
-constexpr int LightCyan = 11;
-constexpr int White = 15;
+using console::colour::LightCyan;
+using console::colour::White;
 
 // "01·18·95" with CP437 0xFA between the numbers.
 constexpr std::string_view BannerDate = "01\xFA" "18\xFA" "95";
