@@ -4,6 +4,7 @@
 
 #include "dos/file.h"
 #include "mail/message_dir.h"
+#include "records/codec.h"
 
 namespace mail {
 
@@ -21,12 +22,12 @@ std::uint16_t ReadWord(dos::RecordFile& file) {
   std::array<std::uint8_t, WordSize> bytes{};
   file.Seek(0);
   file.Read(bytes);
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+  return records::GetU16(bytes, 0);
 }
 
 void WriteWord(dos::RecordFile& file, std::uint16_t value) {
-  const std::array<std::uint8_t, WordSize> bytes = {static_cast<std::uint8_t>(value & 0xFF),
-                                                    static_cast<std::uint8_t>(value >> 8)};
+  std::array<std::uint8_t, WordSize> bytes{};
+  records::PutU16(bytes, 0, value);
   file.Seek(0);
   file.Write(bytes);
 }

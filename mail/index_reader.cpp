@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "records/codec.h"
+
 namespace mail {
 
 IndexReader::IndexReader(dos::RecordFile& index_file)
@@ -20,8 +22,8 @@ std::span<const std::uint8_t> IndexReader::Bytes(std::int64_t n) {
 }
 
 std::uint16_t IndexReader::Flags(std::int64_t n) {
-  const auto bytes = Bytes(n);
-  return static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+  constexpr std::size_t FlagsOffset = 8;
+  return records::GetU16(Bytes(n), FlagsOffset);
 }
 
 MessageIndexRecord IndexReader::Record(std::int64_t n) { return MessageIndexRecord::Decode(Bytes(n)); }

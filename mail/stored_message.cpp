@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "records/codec.h"
+
 namespace mail {
 
 namespace {
@@ -52,7 +54,7 @@ StoredMessageHeader StoredMessageHeader::Decode(std::span<const std::uint8_t> by
   h.DateText = ReadField(bytes, DateOffset, DateWidth);
   std::size_t at = WordsOffset;
   for (std::uint16_t* word : Words(h)) {
-    *word = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    *word = records::GetU16(bytes, at);
     at += 2;
   }
   return h;
@@ -66,8 +68,7 @@ std::array<std::uint8_t, StoredMessageHeader::Size> StoredMessageHeader::Encode(
   PutField(bytes, DateOffset, DateWidth, DateText);
   std::size_t at = WordsOffset;
   for (const std::uint16_t* word : Words(*this)) {
-    bytes[at] = static_cast<std::uint8_t>(*word & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(*word >> 8);
+    records::PutU16(bytes, at, *word);
     at += 2;
   }
   return bytes;
