@@ -2,6 +2,7 @@
 #include "dos/buffered_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -148,6 +149,20 @@ void BufferedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> by
     done += count;
   }
   AfterWrite();
+}
+
+bool BufferedFile::TryLockExclusive() {
+  if (fd_ < 0) Stop(DosError::FileNotOpen, "locking");
+  int code = host::LockExclusive(fd_);
+  if (code == EWOULDBLOCK) return false;
+  if (code != 0) Stop(host::ErrorOf(code), "locking");
+  return true;
+}
+
+bool BufferedFile::StillAtPath() const {
+  struct stat info {};
+  if (host::Stat(host_path_, info) != 0) return false;
+  return static_cast<std::uint64_t>(info.st_dev) == device_ && static_cast<std::uint64_t>(info.st_ino) == inode_;
 }
 
 void BufferedFile::Flush() {

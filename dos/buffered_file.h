@@ -34,6 +34,13 @@ class BufferedFile {
   // write failure (full disk) is run-time error 101.
   void WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
 
+  // Exclusive advisory lock held until the file is closed; false when
+  // another open file holds it. Other host failures are run-time errors.
+  bool TryLockExclusive();
+  // True when the host path still names this open file (it was not
+  // replaced or removed since it was opened).
+  bool StillAtPath() const;
+
   void Flush();
   void Sync();
   void Close();  // flushes and closes; reports the first error

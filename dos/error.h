@@ -19,6 +19,7 @@ enum class DosError : std::uint16_t {
   InvalidDrive = 15,
   NotSameDevice = 17,
   NoMoreFiles = 18,
+  LockViolation = 33,
   DiskReadError = 100,
   DiskWriteError = 101,
   FileNotAssigned = 102,

@@ -50,6 +50,14 @@ class RecordFile {
   // Writes whole records at the current position; a full disk is error 101.
   void Write(std::span<const std::uint8_t> records);
 
+  // Takes an exclusive advisory lock on the file for as long as it stays
+  // open, without waiting, so that two programs working on one BBS do not
+  // overlap. Returns None when held, LockViolation when another program
+  // holds it. When the file was replaced under its name after it was opened
+  // (an atomic rewrite), it is opened again by its name and locked there, so
+  // the lock always guards the file the name stands for.
+  [[nodiscard]] DosError TryLockExclusive();
+
   void Flush();  // hands buffered writes to the host
   void Sync();   // Flush, then waits until the data is on the disk
   void Close();

@@ -50,6 +50,9 @@ int SyncDirectory(const std::string& path);
 // A directory search the caller asked for (find first/next).
 int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries);
 int SetXattr(const std::string& path, const char* name, const std::string& value);
+// Takes an exclusive advisory lock (flock) on the open file without
+// waiting; EWOULDBLOCK when another open file holds one.
+int LockExclusive(int fd);
 
 // Metadata queries: not counted, never failed by the seam. The listing
 // cache reads directories through ListDirectory, so that the operations a

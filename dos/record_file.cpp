@@ -108,6 +108,24 @@ void RecordFile::Write(std::span<const std::uint8_t> records) {
   state_->position += static_cast<std::int64_t>(records.size());
 }
 
+DosError RecordFile::TryLockExclusive() {
+  if (!IsOpen()) Fail(DosError::FileNotOpen, "locking", DosName());
+  // A rewrite that renames a new file over the name between our open and our
+  // lock leaves us holding the old file; follow the name a few times.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (!state_->file->TryLockExclusive()) return DosError::LockViolation;
+    if (state_->file->StillAtPath()) return DosError::None;
+    Access access = state_->file->Writable() ? Access::ReadWrite : Access::Read;
+    std::string dos_name = state_->dos_name;
+    std::size_t record_size = state_->record_size;
+    std::int64_t position = state_->position;
+    Close();
+    Open(dos_name, record_size, access);
+    state_->position = position;
+  }
+  return DosError::LockViolation;
+}
+
 void RecordFile::Flush() {
   if (IsOpen()) state_->file->Flush();
 }

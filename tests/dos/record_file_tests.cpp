@@ -199,5 +199,31 @@ TEST_F(RecordFileTest, ClosedFilesAreError103) {
   EXPECT_EQ(CaughtNumber([&] { file.Seek(0); }), 103);
 }
 
+TEST_F(RecordFileTest, OneExclusiveLockAtATimeFollowingAReplacedFile) {
+  Put("BOARDS.DAT", "1234");
+  dos::RecordFile first;
+  dos::RecordFile second;
+  first.Open("BOARDS.DAT", 4, dos::Access::Read);
+  second.Open("boards.dat", 4, dos::Access::Read);
+  ASSERT_EQ(first.TryLockExclusive(), DosError::None);
+  EXPECT_EQ(second.TryLockExclusive(), DosError::LockViolation);
+  first.Close();
+  EXPECT_EQ(second.TryLockExclusive(), DosError::None);
+  second.Close();
+
+  // A file renamed over the name after our open: the lock lands on the new one.
+  dos::RecordFile stale;
+  stale.Open("BOARDS.DAT", 4, dos::Access::Read);
+  Put("BOARDS.NEW", "5678");
+  dos::Replace("BOARDS.NEW", "BOARDS.DAT");
+  ASSERT_EQ(stale.TryLockExclusive(), DosError::None);
+  std::vector<std::uint8_t> record(4);
+  stale.Read(record);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "5678");
+  dos::RecordFile fresh;
+  fresh.Open("BOARDS.DAT", 4, dos::Access::Read);
+  EXPECT_EQ(fresh.TryLockExclusive(), DosError::LockViolation);
+}
+
 }  // namespace
 }  // namespace dos_test
