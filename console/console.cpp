@@ -78,6 +78,10 @@ void RemoveOnInterrupt(std::string_view dos_name) {
   host::SetFileToRemoveOnSignal(dos_name.empty() ? std::string() : dos::HostPath(dos_name));
 }
 
+void DeferStopSignals() { host::DeferStopSignals(true); }
+
+int StopSignal() { return host::PendingStopSignal(); }
+
 void Delay(int milliseconds) {
   detail::State& state = Get();
   switch (state.mode) {

@@ -56,6 +56,15 @@ class InputEnded : public std::exception {
 // removes none. One at a time.
 void RemoveOnInterrupt(std::string_view dos_name);
 
+// From now on the first Ctrl-C, SIGTERM or SIGHUP does not end the program
+// but is kept for StopSignal, so that a long operation can finish the item
+// in hand, leave its files in order and stop; a second one ends the program
+// at once, as before.
+void DeferStopSignals();
+// The signal number kept since DeferStopSignals (SIGINT, SIGTERM, SIGHUP),
+// or 0 when none came.
+int StopSignal();
+
 // The DESQview installation check: the version (major, minor) when present.
 // On our hosts it is always absent, unless a test injects a version.
 struct DesqviewVersion {

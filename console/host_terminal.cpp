@@ -36,7 +36,20 @@ void RestoreFromSignal() {
   }
 }
 
+// While deferring, the first SIGINT, SIGTERM or SIGHUP is only noted, for
+// the program to stop at its next safe point; a second one acts at once.
+volatile std::sig_atomic_t defer_stops = 0;
+volatile std::sig_atomic_t pending_stop = 0;
+
+bool IsStopSignal(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
 void OnSignal(int signal_number) {
+  if (defer_stops != 0 && pending_stop == 0 && IsStopSignal(signal_number)) {
+    pending_stop = signal_number;
+    return;
+  }
   RestoreFromSignal();
   if (remove_armed != 0) unlink(file_to_remove);
   std::signal(signal_number, SIG_DFL);
@@ -127,6 +140,10 @@ void SetFileToRemoveOnSignal(std::string_view host_path) {
   file_to_remove[host_path.size()] = '\0';
   remove_armed = 1;
 }
+
+void DeferStopSignals(bool defer) { defer_stops = defer ? 1 : 0; }
+
+int PendingStopSignal() { return pending_stop; }
 
 void InstallSignalHandlers() {
   output_terminal = isatty(STDOUT_FILENO) != 0;

@@ -45,6 +45,14 @@ void SleepMilliseconds(int milliseconds);
 // SIGPIPE is ignored so that a closed pipe is a failed write.
 void InstallSignalHandlers();
 
+// While `defer` is set, a first SIGINT, SIGTERM or SIGHUP does not end the
+// program: it is only noted (PendingStopSignal), so that the program can
+// finish the piece of work in hand and stop in order. A second one ends the
+// program as above.
+void DeferStopSignals(bool defer);
+// The stop signal noted while deferring, or 0.
+int PendingStopSignal();
+
 // A host file that those signals remove before the program ends (a work
 // file not yet put in place); an empty path removes none.
 void SetFileToRemoveOnSignal(std::string_view host_path);
