@@ -11,6 +11,7 @@
 #include "mail/command_line.h"
 #include "mail/operations.h"
 #include "mail/run_mailer.h"
+#include "mail/run_state.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int RunQuimail(std::span<char*> args) {
   console::SetBackground(console::colour::Black);
   console::SetForeground(console::colour::LightGrey);
   console::LineEnd();
-  return 0;
+  return mail::State().ExitStatus;
 }
 
 }  // namespace

@@ -12,4 +12,8 @@ RunState& State() {
   return state;
 }
 
+void RaiseExitStatus(int status) {
+  if (status > State().ExitStatus) State().ExitStatus = status;
+}
+
 }  // namespace mail
