@@ -11,7 +11,7 @@ namespace detail {
 
 State& Get() {
   static State state{Screen{}, Mode::ModelOnly, nullptr, ScriptedKeys({}), std::nullopt,
-                     true,     {},      std::nullopt, host::SleepMilliseconds};
+                     true,     {},      std::nullopt, host::SleepMilliseconds, {}};
   return state;
 }
 
@@ -26,6 +26,7 @@ void Reset(Mode mode, std::unique_ptr<KeySource> keys) {
   state.direct_video = true;
   state.delays.clear();
   state.sleep = host::SleepMilliseconds;
+  state.error_lines.clear();
 }
 
 void UseRendererForTesting(Mode mode, std::unique_ptr<Renderer> renderer,
@@ -77,6 +78,10 @@ void Flush() {
 void RemoveOnInterrupt(std::string_view dos_name) {
   host::SetFileToRemoveOnSignal(dos_name.empty() ? std::string() : dos::HostPath(dos_name));
 }
+
+void ReportOnStandardError(std::string line) { Get().error_lines.push_back(std::move(line)); }
+
+const std::vector<std::string>& StandardErrorLines() { return Get().error_lines; }
 
 void DeferStopSignals() { host::DeferStopSignals(true); }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -64,6 +65,13 @@ void DeferStopSignals();
 // The signal number kept since DeferStopSignals (SIGINT, SIGTERM, SIGHUP),
 // or 0 when none came.
 int StopSignal();
+
+// One line for standard error ("quimail: BOARDS.DAT not opened: ..."),
+// written whole when the program ends, after the screen is given back, so
+// that a log keeps it in one piece and a terminal's screen is not disturbed.
+void ReportOnStandardError(std::string line);
+// The lines kept so far (for tests).
+const std::vector<std::string>& StandardErrorLines();
 
 // The DESQview installation check: the version (major, minor) when present.
 // On our hosts it is always absent, unless a test injects a version.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -26,6 +27,7 @@ struct State {
   std::vector<int> delays;  // recorded in model-only mode
   std::optional<DesqviewVersion> desqview;
   std::function<void(int milliseconds)> sleep;  // the one clock of Delay on a terminal
+  std::vector<std::string> error_lines;  // for standard error at the end
 };
 
 State& Get();

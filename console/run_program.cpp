@@ -79,6 +79,7 @@ int Finish(int exit_code) {
     if (exit_code == 0) exit_code = error.ExitCode();
   }
   host::RestoreTerminal();
+  for (const std::string& line : detail::Get().error_lines) host::WriteAll(StdErr, line + "\n");
   detail::Reset(detail::Mode::ModelOnly, ScriptedKeys({}));
   return exit_code;
 }

@@ -2,6 +2,7 @@
 #include "dos/dos_path.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "dos/filesystem.h"
 #include "dos/host_io.h"
@@ -192,6 +193,25 @@ std::string ExpandPath(std::string_view dos_name) {
   }
   if (location.trailing_separator && !location.parts.empty()) result += '\\';
   return result;
+}
+
+std::string DescribeFailure(std::string_view dos_name, DosError error) {
+  std::string text = ExpandPath(dos_name);
+  if (detail::Locate(dos_name).error == DosError::PathNotFound) {
+    return text + ": drive " + text.substr(0, 2) + " is not mapped in QUI_DRIVES";
+  }
+  detail::Resolved resolved = detail::Resolve(dos_name);
+  if (resolved.host_path.empty()) {
+    return text + ": " + std::string(DosErrorText(resolved.error != DosError::None ? resolved.error : error));
+  }
+  text += " (" + resolved.host_path + ")";
+  std::string reason(DosErrorText(error));
+  struct stat info {};
+  if (int code = host::Stat(resolved.host_path, info)) {
+    reason = std::strerror(code);
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
+  return text + ": " + reason;
 }
 
 std::string CurrentDirectory() {

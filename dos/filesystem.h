@@ -79,4 +79,11 @@ std::optional<std::string> GetEnv(std::string_view name);
 // Throws RuntimeError (error 3, path not found) for an unmapped drive.
 std::string HostPath(std::string_view dos_name);
 
+// Where a file that could not be used was looked for, and why, for a
+// one-line message: "C:\BSS\QUILLATE.DAT (/srv/bbs/c/BSS/QUILLATE.DAT): no
+// such file or directory". The DOS name in full, the host path it maps to
+// (or that its drive is not mapped), and the host's reason as the path
+// stands now; `error` gives the reason when the host sees no problem.
+std::string DescribeFailure(std::string_view dos_name, DosError error);
+
 }  // namespace dos

@@ -179,5 +179,14 @@ TEST_F(NameTest, ACompleteListingKeepsOurOwnChangesAndSeesOthers) {
   EXPECT_EQ(dos::HostPath("MSGS\\3.msg"), Root() + "/c/BBS/msgs/3.MSG");
 }
 
+TEST_F(NameTest, AFailureIsDescribedWithTheFullDosNameTheHostPathAndTheReason) {
+  EXPECT_EQ(dos::DescribeFailure("C:\\BSS\\QUILLATE.DAT", dos::DosError::PathNotFound),
+            "C:\\BSS\\QUILLATE.DAT (" + Root() + "/c/bss/quillate.dat): no such file or directory");
+  EXPECT_EQ(dos::DescribeFailure("msgs\\general.idx", dos::DosError::AccessDenied),
+            "C:\\BBS\\msgs\\general.idx (" + Root() + "/c/BBS/msgs/GENERAL.IDX): access denied");
+  EXPECT_EQ(dos::DescribeFailure("Q:\\QUILLATE.DAT", dos::DosError::PathNotFound),
+            "Q:\\QUILLATE.DAT: drive Q: is not mapped in QUI_DRIVES");
+}
+
 }  // namespace
 }  // namespace dos_test
