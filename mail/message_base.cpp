@@ -66,6 +66,15 @@ BoardWorkNames WorkNames(const BoardBase& base) {
   return {stem + ".ID$", stem + ".MT$"};
 }
 
+bool IsValidBaseName(std::string_view base_name) {
+  if (base_name.empty() || base_name.size() > 8 || base_name.find("..") != std::string_view::npos) return false;
+  for (char c : base_name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+  }
+  return true;
+}
+
 BoardBase BoardNames(std::string_view message_path, std::string_view base_name) {
   const std::string stem = std::string(message_path) + UpperCase(base_name);
   return {stem + ".IDX", stem + ".MTX", -1};

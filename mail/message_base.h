@@ -68,6 +68,11 @@ struct BoardBase {
 // was interrupted between its two renames before anything reads the base.
 BoardBase OpenBoardBase(std::string_view message_path, std::string_view base_name);
 
+// True when BaseName can name a board's files inside MessagePath: one to
+// eight characters, none of them a path separator, a colon, a wildcard or
+// a control byte, and not "..".
+bool IsValidBaseName(std::string_view base_name);
+
 // The board's names (BaseName upper-cased) without touching any file.
 BoardBase BoardNames(std::string_view message_path, std::string_view base_name);
 

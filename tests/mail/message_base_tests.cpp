@@ -117,6 +117,13 @@ class BoardBaseTest : public ::testing::Test {
   std::string MtxPath() const { return dir.Found("GENERAL.MTX"); }
 };
 
+TEST(BaseNames, OnlyPlainNamesOfOneToEightCharactersNameABoard) {
+  for (const char* good : {"GENERAL", "a", "NET_1", "12345678", "X.Y"}) EXPECT_TRUE(mail::IsValidBaseName(good)) << good;
+  for (const char* bad : {"", "123456789", "..", "..\\..\\Z", "A/B", "C:X", "GEN*", "GEN?", "A\tB", "A\x7f"}) {
+    EXPECT_FALSE(mail::IsValidBaseName(bad)) << bad;
+  }
+}
+
 TEST_F(BoardBaseTest, CreatesMissingFilesAndCountsWholeRecords) {
   const auto base = mail::OpenBoardBase(dir.Dir(), "general");
   EXPECT_EQ(base.LastIndex, -1);
