@@ -2,6 +2,9 @@
 # Benchmark of quimail TOSS, SCAN and PURGE on one board with messages of
 # about 2 KB, at two sizes, beside the floor (the same bytes moved by cat,
 # cp and rm) and beside crashmail doing the same work on the same host.
+# SCAN is also set against its floor: creating the very files it wrote (same
+# names and bytes, a fresh directory of the same file system) with one open,
+# write and close each (bench/scan_floor.cpp), that loop alone timed.
 #
 #   bench/exchange_bench.sh [build-dir]      (default build/release)
 #   BENCH_SIZES="10000 20000" BENCH_DIR=/tmp BENCH_RUNS=3
@@ -14,9 +17,10 @@ build=${1:-$root/build/release}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)  # the runs below work in a directory of their own
 quimail=$build/mail/quimail
-if [ ! -x "$quimail" ]; then
+floor=$build/bench/scan_floor
+if [ ! -x "$quimail" ] || [ ! -x "$floor" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUI_TESTS=OFF >/dev/null
-  cmake --build "$build" -j 8 --target quimail >/dev/null
+  cmake --build "$build" -j 8 --target quimail scan_floor >/dev/null
 fi
 read -r small large <<<"${BENCH_SIZES:-10000 20000}"
 gen="python3 $root/bench/exchange_gen.py"
@@ -48,6 +52,17 @@ best() {  # prepare timed...
   done
   echo "$best_time"
 }
+# The best of $runs figures that a command prints itself (seconds).
+best_printed() {  # prepare command...
+  local prepare=$1 best_time="" t
+  shift
+  for _ in $(seq "$runs"); do
+    eval "$prepare"
+    t=$("$@" 2>/dev/null) || { echo FAILED; return; }
+    if [ -z "$best_time" ] || [ "$(echo "$t < $best_time" | bc)" = 1 ]; then best_time=$t; fi
+  done
+  echo "$best_time"
+}
 per_message() { echo "$1 * 1000000 / $2" | bc -l | xargs printf '%.1f'; }
 report() {  # what count seconds
   [ "$3" = FAILED ] && { echo "$1: the command failed" >&2; exit 1; }
@@ -71,8 +86,12 @@ for n in $small $large; do
   scan_data="new_tree 'C:\\BBS\\ECHO\\'; mkdir -p c/bbs/echo; \$gen board c/bbs/msgs $n"
   scan[$n]=$(best "$scan_data" "$quimail" SCAN)
   report "quimail SCAN (outbound messages to files)" "$n" "${scan[$n]}"
-  report "  floor: cp of the files it wrote" "$n" "$(best "rm -rf scan-copy" cp -r c/bbs/echo scan-copy)"
-  rm -rf scan-copy all.bin
+  report "  cp of the files it wrote" "$n" "$(best "rm -rf scan-copy" cp -r c/bbs/echo scan-copy)"
+  written=$(find c/bbs/echo -maxdepth 1 -type f | wc -l)
+  scan_floor=$(best_printed "rm -rf scan-floor" "$floor" c/bbs/echo scan-floor)
+  report "  floor: open/write/close of those files" "$written" "$scan_floor"
+  printf '%-44s %.2f\n' "  SCAN / floor" "$(echo "${scan[$n]} / $scan_floor" | bc -l)"
+  rm -rf scan-copy scan-floor all.bin
 done
 for op in toss scan; do
   declare -n times=$op

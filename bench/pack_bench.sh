@@ -1,7 +1,9 @@
 #!/bin/sh
 # PACK of one board of N messages (30% deleted, MaxMessages 50,000) beside a
-# plain cp of the same two files, for N = 10,000 and 100,000: wall time of
-# each, their ratio, and the peak memory (maximum resident set) of quimail.
+# cp of the same two files made durable (sync of the copies, as PACK syncs
+# its work files), for N = 10,000 and 100,000: the best wall time of each of
+# BENCH_RUNS runs (default 3) on fresh data, their ratio, and the peak
+# memory (maximum resident set) of quimail.
 # Usage: bench/pack_bench.sh [build-dir]   (TMPDIR picks the file system)
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,22 +19,28 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
+runs=${BENCH_RUNS:-3}
+smaller() { [ -z "$2" ] || [ "$(echo "$1 < $2" | bc)" = 1 ]; }
 
 for count in 10000 100000; do
-  rm -rf "$work/board" "$work/copy"
-  mkdir "$work/board" "$work/copy"
-  python3 "$source_dir/bench/pack_bench_gen.py" "$work/board" "$count"
-  sync
-  start=$(now)
-  cp "$work/board/BENCH.IDX" "$work/board/BENCH.MTX" "$work/copy/"
-  sync
-  copy=$(echo "$(now) - $start" | bc)
-  start=$(now)
-  (cd "$work/board" && QUI=$work/board /usr/bin/time -f "%M" -o "$work/rss" "$quimail" PACK </dev/null >"$work/out")
-  sync
-  pack=$(echo "$(now) - $start" | bc)
+  copy="" pack=""
+  for _ in $(seq "$runs"); do
+    rm -rf "$work/board" "$work/copy"
+    mkdir "$work/board" "$work/copy"
+    python3 "$source_dir/bench/pack_bench_gen.py" "$work/board" "$count"
+    sync
+    start=$(now)
+    cp "$work/board/BENCH.IDX" "$work/board/BENCH.MTX" "$work/copy/"
+    sync "$work/copy/BENCH.IDX" "$work/copy/BENCH.MTX"
+    t=$(echo "$(now) - $start" | bc)
+    smaller "$t" "$copy" && copy=$t
+    start=$(now)
+    (cd "$work/board" && QUI=$work/board /usr/bin/time -f "%M" -o "$work/rss" "$quimail" PACK </dev/null >"$work/out")
+    t=$(echo "$(now) - $start" | bc)
+    smaller "$t" "$pack" && pack=$t
+  done
   summary=$(grep -o '[0-9]* of [0-9]* Messages Saved' "$work/out")
   size=$(du -k "$work/copy" | cut -f1)
-  printf '%7d messages (%6d KiB): cp %.3fs, PACK %.3fs, ratio %.2f, peak RSS %d KiB (%s)\n' \
+  printf '%7d messages (%6d KiB): cp+sync %.3fs, PACK %.3fs, ratio %.2f, peak RSS %d KiB (%s)\n' \
     "$count" "$size" "$copy" "$pack" "$(echo "$pack / $copy" | bc -l)" "$(cat "$work/rss")" "$summary"
 done
