@@ -41,15 +41,21 @@ BufferedFile::BufferedFile(OpenedFile opened, std::string dos_name, bool writabl
   Register();
 }
 
-std::vector<BufferedFile*>& BufferedFile::Siblings() { return OpenHandles()[FileKey{device_, inode_}]; }
+// The map's elements stay where they are while the map grows, so each
+// handle keeps a pointer to its file's list instead of looking it up on
+// every write.
+std::vector<BufferedFile*>& BufferedFile::Siblings() { return *siblings_; }
 
-void BufferedFile::Register() { Siblings().push_back(this); }
+void BufferedFile::Register() {
+  siblings_ = &OpenHandles()[FileKey{device_, inode_}];
+  siblings_->push_back(this);
+}
 
 void BufferedFile::Unregister() {
-  auto found = OpenHandles().find(FileKey{device_, inode_});
-  if (found == OpenHandles().end()) return;
-  std::erase(found->second, this);
-  if (found->second.empty()) OpenHandles().erase(found);
+  if (siblings_ == nullptr) return;
+  std::erase(*siblings_, this);
+  if (siblings_->empty()) OpenHandles().erase(FileKey{device_, inode_});
+  siblings_ = nullptr;
 }
 
 void BufferedFile::FlushSiblings() {
@@ -60,6 +66,7 @@ void BufferedFile::FlushSiblings() {
 
 // What another handle holds of the file is about to go out of date.
 void BufferedFile::BeforeWrite() {
+  if (Siblings().size() == 1) return;
   for (BufferedFile* other : Siblings()) {
     if (other == this) continue;
     other->Flush();
@@ -68,6 +75,7 @@ void BufferedFile::BeforeWrite() {
 }
 
 void BufferedFile::AfterWrite() {
+  if (Siblings().size() == 1) return;
   for (BufferedFile* other : Siblings()) other->size_ = std::max(other->size_, size_);
 }
 

@@ -61,6 +61,7 @@ class BufferedFile {
   int fd_;
   std::uint64_t device_;
   std::uint64_t inode_;
+  std::vector<BufferedFile*>* siblings_ = nullptr;  // every open handle of this file
   std::string dos_name_;
   std::string host_path_;
   bool writable_;

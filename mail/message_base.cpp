@@ -1,5 +1,7 @@
 #include "mail/message_base.h"
 
+#include <vector>
+
 #include <stdexcept>
 
 #include "dos/filesystem.h"
@@ -95,7 +97,7 @@ BoardBase OpenBoardBase(std::string_view message_path, std::string_view base_nam
   return base;
 }
 
-std::string ReadTextLine(dos::RecordFile& text_file) {
+std::size_t AppendTextLineRecord(dos::RecordFile& text_file, std::vector<std::uint8_t>& records) {
   const std::int64_t offset = text_file.Position();
   std::uint8_t head[1] = {0};
   text_file.Read(head);
@@ -105,11 +107,18 @@ std::string ReadTextLine(dos::RecordFile& text_file) {
               text_file.DosName() + " at byte " + IntToText(offset), text_file.HostPath());
   }
   text_file.Read(head);
-  std::string line(head[0], '\0');
-  if (!line.empty()) {
-    text_file.Read(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(line.data()), line.size()));
-  }
-  return line;
+  const std::size_t start = records.size();
+  records.resize(start + 2 + head[0]);
+  records[start] = LineMarker;
+  records[start + 1] = head[0];
+  if (head[0] != 0) text_file.Read(std::span<std::uint8_t>(records).subspan(start + 2));
+  return std::size_t{head[0]};
+}
+
+std::string ReadTextLine(dos::RecordFile& text_file) {
+  std::vector<std::uint8_t> record;
+  AppendTextLineRecord(text_file, record);
+  return std::string(record.begin() + 2, record.end());
 }
 
 void WriteTextLine(dos::RecordFile& text_file, std::string_view line) {

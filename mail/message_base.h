@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/file.h"
 #include "mail/text.h"
@@ -91,6 +92,10 @@ bool FinishInterruptedPack(const BoardBase& base);
 // Reads one line record at the file's position (record size 1). A record
 // that does not start with 0xFF is run-time error 100 naming the byte offset.
 std::string ReadTextLine(dos::RecordFile& text_file);
+// Reads one line record as ReadTextLine does and appends its bytes (0xFF,
+// length, text) to `records`; returns the text's length. For copying lines
+// as they are, without taking them apart.
+std::size_t AppendTextLineRecord(dos::RecordFile& text_file, std::vector<std::uint8_t>& records);
 // Writes 0xFF, the length and the text (cut to 255) at the file's position.
 void WriteTextLine(dos::RecordFile& text_file, std::string_view line);
 

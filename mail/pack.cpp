@@ -73,12 +73,12 @@ void CopyMessage(PackFiles& files, MessageIndexRecord record) {
   ++state.BoardTally;
   ShowTally(IntToText(state.BoardTally), ProgressColour);
   files.Text.Seek(record.TextOffset);
-  std::int64_t copied = 0;
-  while (copied < record.TextLength) {
-    const std::string line = ReadTextLine(files.Text);
-    WriteTextLine(files.TextWork, line);
-    copied += static_cast<std::int64_t>(line.size()) + 2;
-  }
+  // The message's line records are copied as they are, in one write.
+  std::vector<std::uint8_t>& lines = files.Lines;
+  lines.clear();
+  while (static_cast<std::int64_t>(lines.size()) < record.TextLength) AppendTextLineRecord(files.Text, lines);
+  files.TextWork.Write(lines);
+  const auto copied = static_cast<std::int64_t>(lines.size());
   record.TextOffset = static_cast<std::int32_t>(files.TextWorkSize);
   record.TextLength = static_cast<std::int32_t>(copied);
   files.TextWorkSize += copied;

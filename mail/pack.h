@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "dos/file.h"
 #include "mail/message_base.h"
@@ -21,6 +22,7 @@ struct PackFiles {
   dos::RecordFile& IndexWork;  // .ID$ (appended)
   dos::RecordFile& TextWork;   // .MT$ (appended)
   std::int64_t TextWorkSize = 0;
+  std::vector<std::uint8_t> Lines{};  // the message being copied
 };
 
 // Appends the message of `record` (lines and index record) to the work files.
