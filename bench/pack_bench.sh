@@ -3,7 +3,9 @@
 # cp of the same two files made durable (sync of the copies, as PACK syncs
 # its work files), for N = 10,000 and 100,000: the best wall time of each of
 # BENCH_RUNS runs (default 3) on fresh data, their ratio, and the peak
-# memory (maximum resident set) of quimail.
+# memory (maximum resident set) of quimail. PACK also gives up the old two
+# files, which costs the host as much again as deleting them: the time of rm
+# of the copies is shown beside, and the ratio to copy + delete.
 # Usage: bench/pack_bench.sh [build-dir]   (TMPDIR picks the file system)
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,24 +25,29 @@ runs=${BENCH_RUNS:-3}
 smaller() { [ -z "$2" ] || [ "$(echo "$1 < $2" | bc)" = 1 ]; }
 
 for count in 10000 100000; do
-  copy="" pack=""
+  copy="" pack="" delete=""
   for _ in $(seq "$runs"); do
     rm -rf "$work/board" "$work/copy"
     mkdir "$work/board" "$work/copy"
     python3 "$source_dir/bench/pack_bench_gen.py" "$work/board" "$count"
     sync
+    size=$(du -k "$work/board" | cut -f1)
     start=$(now)
     cp "$work/board/BENCH.IDX" "$work/board/BENCH.MTX" "$work/copy/"
     sync "$work/copy/BENCH.IDX" "$work/copy/BENCH.MTX"
     t=$(echo "$(now) - $start" | bc)
     smaller "$t" "$copy" && copy=$t
     start=$(now)
+    rm "$work/copy/BENCH.IDX" "$work/copy/BENCH.MTX"
+    t=$(echo "$(now) - $start" | bc)
+    smaller "$t" "$delete" && delete=$t
+    start=$(now)
     (cd "$work/board" && QUI=$work/board /usr/bin/time -f "%M" -o "$work/rss" "$quimail" PACK </dev/null >"$work/out")
     t=$(echo "$(now) - $start" | bc)
     smaller "$t" "$pack" && pack=$t
   done
   summary=$(grep -o '[0-9]* of [0-9]* Messages Saved' "$work/out")
-  size=$(du -k "$work/copy" | cut -f1)
-  printf '%7d messages (%6d KiB): cp+sync %.3fs, PACK %.3fs, ratio %.2f, peak RSS %d KiB (%s)\n' \
-    "$count" "$size" "$copy" "$pack" "$(echo "$pack / $copy" | bc -l)" "$(cat "$work/rss")" "$summary"
+  printf '%7d messages (%6d KiB): cp+sync %.3fs, rm %.3fs, PACK %.3fs, ratio %.2f (to cp+sync+rm %.2f), peak RSS %d KiB (%s)\n' \
+    "$count" "$size" "$copy" "$delete" "$pack" "$(echo "$pack / $copy" | bc -l)" \
+    "$(echo "$pack / ($copy + $delete)" | bc -l)" "$(cat "$work/rss")" "$summary"
 done
