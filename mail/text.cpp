@@ -1,5 +1,6 @@
 #include "mail/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dos/clock.h"
@@ -83,10 +84,16 @@ std::size_t CodeLength(std::string_view text, std::size_t index, bool with_bars)
 }
 
 std::string StripCodes(std::string_view text, bool with_bars) {
+  // Runs of text without a code's first character are copied whole.
+  const std::string_view starts = with_bars ? std::string_view("\x03^|") : std::string_view("\x03^");
   std::string result;
   result.reserve(text.size());
   std::size_t index = 0;
   while (index < text.size()) {
+    const std::size_t next = std::min(text.find_first_of(starts, index), text.size());
+    result.append(text.substr(index, next - index));
+    index = next;
+    if (index == text.size()) break;
     const std::size_t length = CodeLength(text, index, with_bars);
     if (length > 0) {
       index += length;
