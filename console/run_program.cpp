@@ -83,7 +83,7 @@ void SetUp() {
 
 // The one line of a stop, on its own line in the restored colours, across
 // the full screen width from where the cursor stands.
-void ReportLine(const std::string& line) {
+void ShowStopLine(const std::string& line) {
   Screen& screen = Out();
   const int column = screen.CursorColumn();
   const int row = screen.CursorRow();
@@ -111,17 +111,31 @@ int Finish(int exit_code) {
   return exit_code;
 }
 
+// A stop is shown on the screen as it always was, and also kept for
+// standard error as one whole line (with the host path), so that a log of
+// standard error has it uncut by the screen's 80 columns. When both streams
+// are one file or pipe, it goes there once: from the screen on a terminal,
+// whole from standard error under a transcript.
+void ReportStop(const std::string& screen_line, const std::string& whole_line, const std::string& program) {
+  const bool one_stream = host::SameOpenFile(StdOut, StdErr);
+  const bool terminal = detail::Get().mode == detail::Mode::Terminal;
+  if (terminal || !one_stream) ShowStopLine(screen_line);
+  if (!terminal || !one_stream) ReportOnStandardError(program + ": " + whole_line);
+}
+
 int RunBody(int argc, char** argv, const std::function<int(std::span<char*> args)>& body) {
+  const std::string program = ProgramName(argc, argv);
   try {
     return body(std::span<char*>(argv, static_cast<std::size_t>(argc)));
   } catch (const dos::RuntimeError& error) {
-    ReportLine(dos::RuntimeErrorLine(error));
+    ReportStop(dos::RuntimeErrorLine(error), error.what(), program);
     return error.ExitCode();
   } catch (const InputEnded&) {
-    ReportLine("Standard input ended.");
+    ShowStopLine("Standard input ended.");
     return 1;
   } catch (const std::exception& error) {
-    ReportLine(std::string("Internal error: ") + error.what());
+    const std::string line = std::string("Internal error: ") + error.what();
+    ReportStop(line, line, program);
     return 1;
   }
 }
