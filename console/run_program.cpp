@@ -115,12 +115,13 @@ int Finish(int exit_code) {
 // standard error as one whole line (with the host path), so that a log of
 // standard error has it uncut by the screen's 80 columns. When both streams
 // are one file or pipe, it goes there once: from the screen on a terminal,
-// whole from standard error under a transcript.
+// whole from standard error under a transcript. The line for standard
+// error is kept first, so that it survives a screen that cannot be written.
 void ReportStop(const std::string& screen_line, const std::string& whole_line, const std::string& program) {
   const bool one_stream = host::SameOpenFile(StdOut, StdErr);
   const bool terminal = detail::Get().mode == detail::Mode::Terminal;
-  if (terminal || !one_stream) ShowStopLine(screen_line);
   if (!terminal || !one_stream) ReportOnStandardError(program + ": " + whole_line);
+  if (terminal || !one_stream) ShowStopLine(screen_line);
 }
 
 int RunBody(int argc, char** argv, const std::function<int(std::span<char*> args)>& body) {
