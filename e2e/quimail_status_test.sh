@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What quimail tells a script: the exit status and the line on standard
 # error of each way a run can fail to do its work, with the screen as it
-# always was; a run-time error whole on standard error, once per stream.
+# always was; a run-time error whole on standard error, once per stream
+# (q-indata's too, through the same entry frame).
 source "$(dirname "$0")/lib.sh"
 indata=$build/initializer/q-indata
 quimail=$build/mail/quimail
@@ -73,6 +74,16 @@ status=$(cd "$work" && { "$quimail" PACK </dev/null 2>"$work/err" | cat >"$work/
 (cd "$work" && "$quimail" PACK </dev/null >"$work/both" 2>&1)
 [[ $(grep -c 'Runtime error' "$work/both") == 1 ]] || fail "2>&1: the line is not there once: $(cat "$work/both")"
 [[ $(tail -1 "$work/both") == "quimail: $whole $host" ]] || fail "2>&1: the log does not end with the whole line: $(tail -2 "$work/both")"
+# The other programs share the frame: q-indata replacing a read-only file.
+mkdir -p "$work/ro"
+touch "$work/ro/quillate.dat"
+chmod a-w "$work/ro/quillate.dat"
+status=$(cd "$work/ro" && { "$indata" 1 </dev/null 2>"$work/err" | cat >"$work/out"; echo "${PIPESTATUS[0]}"; })
+[[ $status == 5 ]] || fail "q-indata run-time error: exit status $status, not 5"
+[[ $(cat "$work/err") == "q-indata: Runtime error 005: access denied, creating "*QUILLATE.DAT* ]] ||
+  fail "q-indata run-time error: standard error '$(cat "$work/err")'"
+[[ $(tail -1 "$work/out") == "Runtime error 005: access denied, creating "*QUILLATE.DAT* ]] ||
+  fail "q-indata run-time error: not on the screen: $(tail -2 "$work/out")"
 # A terminal for both: shown on the screen as always, not repeated.
 e2e_tmux_socket qui_status
 tm new-session -d -s stop -x 80 -y 30 "cd $work && $quimail PACK </dev/null; echo \$? > $work/stop.rc; sleep 120"
