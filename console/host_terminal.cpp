@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,6 +70,12 @@ void EnsureStandardStreams() {
 }
 
 bool IsTerminal(int fd) { return isatty(fd) != 0; }
+
+bool SameOpenFile(int fd, int other_fd) {
+  struct stat one {}, other {};
+  if (fstat(fd, &one) != 0 || fstat(other_fd, &other) != 0) return false;
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
 
 TerminalSize SizeOfTerminal(int fd) {
   winsize size{};

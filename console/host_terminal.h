@@ -15,6 +15,10 @@ void EnsureStandardStreams();
 
 bool IsTerminal(int fd);
 
+// True when both descriptors lead to one file, pipe or terminal (as with
+// `>log 2>&1`), so that what is written to both ends up in one stream.
+bool SameOpenFile(int fd, int other_fd);
+
 struct TerminalSize {
   int columns = 0;
   int rows = 0;

@@ -1,7 +1,9 @@
 // The entry frame of every program: console set-up, the one place where a
 // run-time error stop is reported, and the terminal restored on the way out.
+#include <cctype>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "console/colours.h"
@@ -9,6 +11,7 @@
 #include "console/console_state.h"
 #include "console/host_terminal.h"
 #include "dos/error.h"
+#include "dos/settings.h"
 
 namespace console {
 
@@ -18,10 +21,35 @@ constexpr int StdIn = 0;
 constexpr int StdOut = 1;
 constexpr int StdErr = 2;
 
-Charset ChosenCharset() {
+std::string CharsetSetting() {
   const char* setting = std::getenv("QUI_CHARSET");
-  const std::string value = setting != nullptr ? setting : "";
-  return value == "cp437" || value == "CP437" ? Charset::Cp437 : Charset::Utf8;
+  return setting != nullptr ? setting : "";
+}
+
+// The character set a QUI_CHARSET value names, in any letter case; empty
+// is the default, UTF-8.
+std::optional<Charset> CharsetNamed(std::string value) {
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (value == "cp437") return Charset::Cp437;
+  if (value.empty() || value == "utf-8" || value == "utf8") return Charset::Utf8;
+  return std::nullopt;
+}
+
+Charset ChosenCharset() { return CharsetNamed(CharsetSetting()).value_or(Charset::Utf8); }
+
+// The first setting that cannot be used, as one line naming it and its value.
+std::optional<std::string> SettingsProblem() {
+  if (auto problem = dos::SettingsProblem()) return problem;
+  const std::string charset = CharsetSetting();
+  if (!CharsetNamed(charset)) return "QUI_CHARSET value \"" + charset + "\" is neither cp437 nor utf-8";
+  return std::nullopt;
+}
+
+// The name the program was started by, for the lines on standard error.
+std::string ProgramName(int argc, char** argv) {
+  const std::string path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 OutputSink StandardOutput() {
@@ -29,7 +57,6 @@ OutputSink StandardOutput() {
 }
 
 void SetUp() {
-  host::EnsureStandardStreams();
   const bool input_terminal = host::IsTerminal(StdIn);
   const bool output_terminal = host::IsTerminal(StdOut);
   const Charset charset = ChosenCharset();
@@ -56,7 +83,7 @@ void SetUp() {
 
 // The one line of a stop, on its own line in the restored colours, across
 // the full screen width from where the cursor stands.
-void ReportLine(const std::string& line) {
+void ShowStopLine(const std::string& line) {
   Screen& screen = Out();
   const int column = screen.CursorColumn();
   const int row = screen.CursorRow();
@@ -84,17 +111,32 @@ int Finish(int exit_code) {
   return exit_code;
 }
 
+// A stop is shown on the screen as it always was, and also kept for
+// standard error as one whole line (with the host path), so that a log of
+// standard error has it uncut by the screen's 80 columns. When both streams
+// are one file or pipe, it goes there once: from the screen on a terminal,
+// whole from standard error under a transcript. The line for standard
+// error is kept first, so that it survives a screen that cannot be written.
+void ReportStop(const std::string& screen_line, const std::string& whole_line, const std::string& program) {
+  const bool one_stream = host::SameOpenFile(StdOut, StdErr);
+  const bool terminal = detail::Get().mode == detail::Mode::Terminal;
+  if (!terminal || !one_stream) ReportOnStandardError(program + ": " + whole_line);
+  if (terminal || !one_stream) ShowStopLine(screen_line);
+}
+
 int RunBody(int argc, char** argv, const std::function<int(std::span<char*> args)>& body) {
+  const std::string program = ProgramName(argc, argv);
   try {
     return body(std::span<char*>(argv, static_cast<std::size_t>(argc)));
   } catch (const dos::RuntimeError& error) {
-    ReportLine(dos::RuntimeErrorLine(error));
+    ReportStop(dos::RuntimeErrorLine(error), error.what(), program);
     return error.ExitCode();
   } catch (const InputEnded&) {
-    ReportLine("Standard input ended.");
+    ShowStopLine("Standard input ended.");
     return 1;
   } catch (const std::exception& error) {
-    ReportLine(std::string("Internal error: ") + error.what());
+    const std::string line = std::string("Internal error: ") + error.what();
+    ReportStop(line, line, program);
     return 1;
   }
 }
@@ -102,6 +144,13 @@ int RunBody(int argc, char** argv, const std::function<int(std::span<char*> args
 }  // namespace
 
 int RunProgram(int argc, char** argv, const std::function<int(std::span<char*> args)>& body) {
+  // A setting that cannot be used stops the program before the console
+  // starts and before any file is read or written.
+  host::EnsureStandardStreams();
+  if (const std::optional<std::string> problem = SettingsProblem()) {
+    host::WriteAll(StdErr, ProgramName(argc, argv) + ": " + *problem + "\n");
+    return 2;
+  }
   SetUp();
   int exit_code = 1;
   try {

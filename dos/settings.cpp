@@ -1,9 +1,11 @@
-// Reading QUI_DRIVES and QUI_NEWCASE.
+// Reading and checking QUI_DRIVES and QUI_NEWCASE.
 #include "dos/settings.h"
+
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <optional>
+#include <cstring>
 #include <string_view>
 
 #include "dos/host_io.h"
@@ -16,28 +18,74 @@ std::string TrimSlashes(std::string dir) {
   return dir;
 }
 
-std::optional<DriveMapping> ParseMapping(std::string_view item) {
-  std::size_t equals = item.find('=');
-  if (equals != 1 || item.size() < 3) return std::nullopt;
-  unsigned char letter = static_cast<unsigned char>(item[0]);
-  if (!std::isalpha(letter)) return std::nullopt;
-  std::string dir(item.substr(2));
-  if (dir.empty() || dir[0] != '/') return std::nullopt;
-  // The canonical form, so that the working directory (always canonical)
-  // is recognised inside a drive reached through a symbolic link.
-  return DriveMapping{static_cast<char>(std::toupper(letter)), TrimSlashes(host::RealPath(dir))};
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The form LETTER=/absolute/directory, without looking at the directory.
+bool HasMappingForm(std::string_view item) {
+  return item.size() >= 3 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=' &&
+         item[2] == '/';
+}
+
+// Calls `visit` with every non-empty entry of a QUI_DRIVES text; stops when
+// it returns false.
+template <typename Visit>
+void ForEachEntry(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    const std::size_t end = text.find(';');
+    const std::string_view item = text.substr(0, end);
+    if (!item.empty() && !visit(item)) return;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
 }
 
 std::vector<DriveMapping> ParseDrives(std::string_view text) {
   std::vector<DriveMapping> drives;
-  while (!text.empty()) {
-    std::size_t end = text.find(';');
-    std::string_view item = text.substr(0, end);
-    if (auto mapping = ParseMapping(item)) drives.push_back(*mapping);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
+  ForEachEntry(text, [&drives](std::string_view item) {
+    if (HasMappingForm(item)) {
+      // The canonical form, so that the working directory (always
+      // canonical) is recognised inside a drive reached through a link.
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+      drives.push_back({letter, TrimSlashes(host::RealPath(std::string(item.substr(2))))});
+    }
+    return true;
+  });
   return drives;
+}
+
+std::optional<std::string> DrivesProblem(std::string_view text) {
+  std::optional<std::string> problem;
+  ForEachEntry(text, [&problem](std::string_view item) {
+    const std::string quoted = "QUI_DRIVES entry \"" + std::string(item) + "\"";
+    if (!HasMappingForm(item)) {
+      problem = quoted + " is not LETTER=/absolute/host/directory";
+      return false;
+    }
+    struct stat info {};
+    if (const int code = host::Stat(std::string(item.substr(2)), info)) {
+      std::string reason = std::strerror(code);
+      reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+      problem = quoted + ": " + reason;
+    } else if (!S_ISDIR(info.st_mode)) {
+      problem = quoted + ": not a directory";
+    }
+    return !problem;
+  });
+  return problem;
+}
+
+std::optional<std::string> NewCaseProblem(const std::string& value) {
+  const std::string lower = LowerCase(value);
+  if (lower.empty() || lower == "upper" || lower == "lower") return std::nullopt;
+  return "QUI_NEWCASE value \"" + value + "\" is neither upper nor lower";
 }
 
 }  // namespace
@@ -46,8 +94,7 @@ const std::vector<DriveMapping>& Drives() {
   static std::string parsed_text;
   static bool parsed = false;
   static std::vector<DriveMapping> drives;
-  const char* value = std::getenv("QUI_DRIVES");
-  std::string text = value == nullptr ? "" : value;
+  const std::string text = Setting("QUI_DRIVES");
   if (!parsed || text != parsed_text) {
     drives = ParseDrives(text);
     parsed_text = text;
@@ -56,12 +103,15 @@ const std::vector<DriveMapping>& Drives() {
   return drives;
 }
 
-bool NewNamesUpper() {
-  const char* value = std::getenv("QUI_NEWCASE");
-  if (value == nullptr) return false;
-  std::string text = value;
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text == "upper";
-}
+bool NewNamesUpper() { return LowerCase(Setting("QUI_NEWCASE")) == "upper"; }
 
 }  // namespace dos::detail
+
+namespace dos {
+
+std::optional<std::string> SettingsProblem() {
+  if (auto problem = detail::DrivesProblem(detail::Setting("QUI_DRIVES"))) return problem;
+  return detail::NewCaseProblem(detail::Setting("QUI_NEWCASE"));
+}
+
+}  // namespace dos

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quimail without a command word on a real terminal (tmux): the usage table
 # row by row, characters and colours, the cursor on row 21 after the exit,
-# exit code 0; --help draws the same table, --version one line.
+# exit code 0 for a bare quimail and 2 when the words given chose no
+# operation; --help prints the help text, --version one line.
 source "$(dirname "$0")/lib.sh"
 quimail=$build/mail/quimail
 capture=$build/e2e/console_capture_probe
@@ -47,15 +48,16 @@ for n, row in enumerate(rows, 1):
     print("T%d:%s\nF%d:%s\nB%d:%s" % (n, text, n, fg, n, "0" * len(text)))
 PY
 
-# run NAME ARGS...: quimail in its own 100x30 terminal; the pane stays open.
+# run NAME STATUS ARGS...: quimail in its own 100x30 terminal, standard
+# error kept apart; the pane stays open.
 run() {
-  local name=$1
-  shift
+  local name=$1 status=$2
+  shift 2
   tm new-session -d -s "$name" -x 100 -y 30 \
-    "cd $work && $quimail $* </dev/null; echo \$? > $work/$name.rc; sleep 120"
+    "cd $work && $quimail $* </dev/null 2>$work/$name.err; echo \$? > $work/$name.rc; sleep 120"
   for _ in $(seq 100); do [[ -s $work/$name.rc ]] && break; sleep 0.1; done
   [[ -s $work/$name.rc ]] || { fail "$name: did not end"; return; }
-  [[ $(cat "$work/$name.rc") == 0 ]] || fail "$name: exit code $(cat "$work/$name.rc")"
+  [[ $(cat "$work/$name.rc") == "$status" ]] || fail "$name: exit code $(cat "$work/$name.rc"), not $status"
 }
 
 check_usage() {  # NAME
@@ -66,15 +68,25 @@ check_usage() {  # NAME
   tm capture-pane -e -p -t "$1" | "$capture" | grep -q '^T21:.' && fail "$1: row 21 not empty"
 }
 
-run plain
+run plain 0
 check_usage plain
-run bios -B xyz TOSSX
+[[ -s $work/plain.err ]] && fail "plain: standard error: $(cat "$work/plain.err")"
+run bios 2 -B xyz TOSSX
 check_usage bios
-run help PACK --help
-check_usage help
+[[ $(cat "$work/bios.err") == 'quimail: no operation chosen by "-B" "xyz" "TOSSX" (PACK, SCAN, TOSS or PURGE); nothing done' ]] ||
+  fail "bios: standard error: $(cat "$work/bios.err")"
+
+# --help wins over a command word and prints text, not the screen.
+help=$(cd "$work" && "$quimail" PACK --help </dev/null)
+[[ $? == 0 ]] || fail "--help: exit code not 0"
+[[ $(head -1 <<<"$help") == "Usage: quimail PACK|SCAN|TOSS|PURGE [-B] [-L] [-W##] [-O##]" ]] ||
+  fail "--help begins with '$(head -1 <<<"$help")'"
+for word in PACK SCAN TOSS PURGE -B -L -W## -O## QUI QUI_DRIVES QUI_NEWCASE QUI_CHARSET 'Exit status'; do
+  grep -qF -- "  $word" <<<"$help" || grep -qF -- "$word:" <<<"$help" || fail "--help does not list $word"
+done
 
 out=$(cd "$work" && "$quimail" --version </dev/null)
 [[ $? == 0 && $out == "quimail 0.95" ]] || fail "--version printed '$out'"
-[[ -z $(ls -A "$work" | grep -v -e '\.rc$' -e '^expected$') ]] || fail "a file was written: $(ls "$work")"
+[[ -z $(ls -A "$work" | grep -v -e '\.rc$' -e '\.err$' -e '^expected$') ]] || fail "a file was written: $(ls "$work")"
 
 e2e_finish PASS

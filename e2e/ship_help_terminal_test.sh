@@ -30,7 +30,7 @@ run() {
 
 # Program, the line that its help shows first, and its folder.
 cases=(
-  "quimail mail|Usage: QUIMAIL"
+  "quimail mail|Usage: quimail"
   "q-indata initializer|Usage: q-indata"
   "tlx2qui converter|Usage: tlx2qui"
   "q-extmsg msgblock|Usage: q-extmsg"

@@ -65,7 +65,7 @@ for program in "${programs[@]}"; do
 done
 
 # Help texts name the settings and the exit status, as the manual pages do.
-for program in q-indata tlx2qui q-extmsg q-inmsg; do
+for program in quimail q-indata tlx2qui q-extmsg q-inmsg; do
   [ -x "$prefix/bin/$program" ] || continue
   help=$("$prefix/bin/$program" --help </dev/null 2>&1)
   grep -q QUI_DRIVES <<<"$help" || fail "$program --help does not mention QUI_DRIVES"

@@ -18,6 +18,7 @@ namespace {
 struct LoadedConfig {
   records::SystemConfig Config;
   dos::RecordFile Boards;
+  std::string BoardsName;
 };
 
 std::string ConfigFileName() {
@@ -26,27 +27,54 @@ std::string ConfigFileName() {
   return "QUILLATE.DAT";
 }
 
+// A configuration file that cannot be opened ends the run before any board
+// with status 1: its message on the screen, and on standard error where it
+// was looked for and why.
+void ConfigFileNotOpened(std::string_view file, const std::string& dos_name, dos::DosError error) {
+  ShowBoardLine(" " + std::string(file) + " file not found", FailureColour);
+  console::ReportOnStandardError("quimail: " + std::string(file) + " not opened: " +
+                                 dos::DescribeFailure(dos_name, error));
+  RaiseExitStatus(1);
+  State().AbortRequested = true;
+}
+
 // A missing file and one that cannot be opened for writing (read-only)
 // give the same message and end the run before any board.
 std::optional<LoadedConfig> LoadConfig() {
   dos::RecordFile config_file;
-  if (config_file.TryOpen(ConfigFileName(), records::SystemConfig::Size) != dos::DosError::None) {
-    ShowBoardLine(" QUILLATE.DAT file not found", FailureColour);
-    State().AbortRequested = true;
+  const std::string config_name = ConfigFileName();
+  if (const dos::DosError error = config_file.TryOpen(config_name, records::SystemConfig::Size);
+      error != dos::DosError::None) {
+    ConfigFileNotOpened("QUILLATE.DAT", config_name, error);
     return std::nullopt;
   }
   std::array<std::uint8_t, records::SystemConfig::Size> bytes{};
   config_file.Seek(0);
   config_file.Read(bytes);
   config_file.Close();
-  LoadedConfig loaded{records::SystemConfig::Decode(bytes), dos::RecordFile()};
-  if (loaded.Boards.TryOpen(loaded.Config.SystemPath + "BOARDS.DAT", records::BoardRecord::Size) !=
-      dos::DosError::None) {
-    ShowBoardLine(" BOARDS.DAT file not found", FailureColour);
-    State().AbortRequested = true;
+  const records::SystemConfig config = records::SystemConfig::Decode(bytes);
+  LoadedConfig loaded{config, dos::RecordFile(), config.SystemPath + "BOARDS.DAT"};
+  if (const dos::DosError error = loaded.Boards.TryOpen(loaded.BoardsName, records::BoardRecord::Size);
+      error != dos::DosError::None) {
+    ConfigFileNotOpened("BOARDS.DAT", loaded.BoardsName, error);
     return std::nullopt;
   }
   return loaded;
+}
+
+// An -O board beyond the last record of BOARDS.DAT: said on the board
+// table and on standard error, and the run ends (status 1) with nothing
+// touched, instead of a read error that would look like a damaged file.
+bool IsListedBoard(LoadedConfig& loaded, std::int32_t board_number) {
+  const std::int64_t boards = loaded.Boards.Size();
+  if (board_number <= boards) return true;
+  ShowBoardLine(" No board " + IntToText(board_number) + " in BOARDS.DAT", FailureColour);
+  const std::string file = dos::ExpandPath(loaded.BoardsName) + " (" + dos::HostPath(loaded.BoardsName) + ")";
+  console::ReportOnStandardError("quimail: no board " + IntToText(board_number) + " in " + file + ", which holds " +
+                                 IntToText(boards) + (boards == 1 ? " board" : " boards"));
+  RaiseExitStatus(1);
+  State().AbortRequested = true;
+  return false;
 }
 
 const BoardOperation& OperationOf(const Operations& operations, Operation operation) {
@@ -104,7 +132,7 @@ void ProcessBoards(const Operations& operations) {
   const std::int16_t only_board = Settings().OnlyBoard;
   if (only_board > 0) {
     PollKeys();
-    if (!state.AbortRequested) VisitBoard(*loaded, only_board, operation);
+    if (!state.AbortRequested && IsListedBoard(*loaded, only_board)) VisitBoard(*loaded, only_board, operation);
   } else {
     for (std::int32_t board_number = 1;
          board_number <= loaded->Boards.Size() && !state.AbortRequested; ++board_number) {

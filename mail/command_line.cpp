@@ -74,4 +74,45 @@ RunSettings ParseCommandLine(const std::vector<std::string>& parameters) {
   return settings;
 }
 
+std::optional<std::string> NoOperationLine(const std::vector<std::string>& parameters,
+                                           const RunSettings& settings) {
+  if (!settings.ShowUsage || parameters.empty()) return std::nullopt;
+  std::string line = "quimail: no operation chosen by";
+  for (const std::string& parameter : parameters) line += " \"" + parameter + "\"";
+  return line + " (PACK, SCAN, TOSS or PURGE); nothing done";
+}
+
+const std::string_view HelpText =
+    "Usage: quimail PACK|SCAN|TOSS|PURGE [-B] [-L] [-W##] [-O##]\n"
+    "       quimail --help | --version\n"
+    "\n"
+    "Moves messages between the Quillarine BBS message boards listed in\n"
+    "BOARDS.DAT and directories of FidoNet *.MSG files. One run does one\n"
+    "operation; words and options may come in any order and letter case.\n"
+    "  PACK    drop deleted and surplus messages from every board\n"
+    "  SCAN    write the networked boards' new messages out as *.MSG files\n"
+    "  TOSS    import the *.MSG files above HI-WATER.MRK into the networked boards\n"
+    "  PURGE   delete the networked boards' *.MSG files and set the mark to 1\n"
+    "  -B      write the screen through the BIOS path (it looks the same)\n"
+    "  -L      when tossing, take character 141 as a line end\n"
+    "  -W##    when tossing, wrap lines at ## columns (20-200, default 79)\n"
+    "  -O##    work on board ## only (counted from 1; default all boards)\n"
+    "Without any parameter it shows its usage table and touches no file.\n"
+    "\n"
+    "Environment:\n"
+    "  QUI          the BBS home directory holding QUILLATE.DAT, a DOS name\n"
+    "               (C:\\BBS) or a host directory; unset: the current directory\n"
+    "  QUI_DRIVES   DOS drive letters for host directories, e.g. C=/srv/bbs/c\n"
+    "  QUI_NEWCASE  upper: create new files with upper-case names (default lower)\n"
+    "  QUI_CHARSET  cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the run ended normally, also after a key ended it or after the\n"
+    "       usage table of a bare quimail\n"
+    "  1    QUILLATE.DAT or BOARDS.DAT could not be opened, or -O named a board\n"
+    "       that BOARDS.DAT does not hold (the line on standard error says why)\n"
+    "  2    no parameter chose an operation, or a setting above is malformed;\n"
+    "       nothing was done\n"
+    "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
+
 }  // namespace mail

@@ -1,7 +1,8 @@
 // quimail: the mail processor of the BBS (PACK, SCAN, TOSS, PURGE).
+#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/colours.h"
@@ -18,13 +19,14 @@ namespace {
 int RunQuimail(std::span<char*> args) {
   mail::DetectDESQview();
   std::vector<std::string> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
-  mail::RunSettings settings = mail::ParseCommandLine(parameters);
-  for (const std::string& parameter : parameters) {
-    if (parameter == "--help") settings = mail::ParseCommandLine({});
-  }
+  const mail::RunSettings settings = mail::ParseCommandLine(parameters);
   mail::Settings() = settings;
   console::SetDirectVideo(settings.DirectVideo);
   mail::DrawScreen(settings);
+  if (std::optional<std::string> line = mail::NoOperationLine(parameters, settings)) {
+    console::ReportOnStandardError(std::move(*line));
+    mail::RaiseExitStatus(2);
+  }
   if (!settings.ShowUsage) mail::RunMailer(mail::MailOperations());
   console::SetBackground(console::colour::Black);
   console::SetForeground(console::colour::LightGrey);
@@ -35,9 +37,7 @@ int RunQuimail(std::span<char*> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --version prints before the console starts; --help is the usage table.
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--version") return console::PrintVersion("quimail");
-  }
+  const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+  if (const auto code = console::HandleInfoOption(args, "quimail", mail::HelpText)) return *code;
   return console::RunProgram(argc, argv, RunQuimail);
 }

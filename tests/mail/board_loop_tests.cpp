@@ -116,14 +116,20 @@ struct ConfigFailure {
   std::string file;
   bool read_only;  // else missing
   std::string message;
+  std::string host_name;  // where the line on standard error says it looked
+  std::string reason;     // the end of that line
 };
 
 TEST_F(BoardLoopTest, MissingOrReadOnlyConfigurationEndsTheRun) {
   const std::vector<ConfigFailure> cases = {
-      {"missing QUILLATE.DAT", "QUILLATE.DAT", false, " QUILLATE.DAT file not found"},
-      {"read-only QUILLATE.DAT", "QUILLATE.DAT", true, " QUILLATE.DAT file not found"},
-      {"missing BOARDS.DAT", "BOARDS.DAT", false, " BOARDS.DAT file not found"},
-      {"read-only BOARDS.DAT", "BOARDS.DAT", true, " BOARDS.DAT file not found"},
+      // A missing file is named as it would be created (lower case).
+      {"missing QUILLATE.DAT", "QUILLATE.DAT", false, " QUILLATE.DAT file not found", "quillate.dat",
+       "no such file or directory"},
+      {"read-only QUILLATE.DAT", "QUILLATE.DAT", true, " QUILLATE.DAT file not found", "QUILLATE.DAT",
+       "access denied"},
+      {"missing BOARDS.DAT", "BOARDS.DAT", false, " BOARDS.DAT file not found", "boards.dat",
+       "no such file or directory"},
+      {"read-only BOARDS.DAT", "BOARDS.DAT", true, " BOARDS.DAT file not found", "BOARDS.DAT", "access denied"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -138,6 +144,12 @@ TEST_F(BoardLoopTest, MissingOrReadOnlyConfigurationEndsTheRun) {
     EXPECT_EQ(Trimmed(DescriptionCell(16)), c.message) << c.name;
     EXPECT_EQ(Trimmed(DescriptionCell(17)), " Exiting Program") << c.name;
     EXPECT_EQ(console::Out().At(3, 17).Foreground(), 12) << c.name;
+    EXPECT_EQ(mail::State().ExitStatus, 1) << c.name;
+    // Where it was looked for, and why, for a log.
+    EXPECT_EQ(console::StandardErrorLines(),
+              std::vector<std::string>{"quimail: " + c.file + " not opened: " + dos::ExpandPath(dir.File(c.file)) +
+                                       " (" + dir.File(c.host_name) + "): " + c.reason})
+        << c.name;
     (void)dos::TrySetAttributes(dir.File(c.file), 0);
   }
 }
@@ -166,23 +178,58 @@ TEST_F(BoardLoopTest, QuiNamesTheHomeDirectoryAsADosPath) {
   EXPECT_EQ(visited, (std::vector<std::string>{"GENERAL", "ECHO"}));
 }
 
-TEST_F(BoardLoopTest, ShortConfigurationOrMissingBoardIsARunTimeError) {
-  try {
-    Run(Operation::Pack, 6);
-    FAIL() << "board 6 of 5 read";
-  } catch (const dos::RuntimeError& error) {
-    EXPECT_EQ(error.ExitCode(), 100);
-    EXPECT_EQ(console::Out().CurrentWindow().top, 1);  // the report goes below the table
-    EXPECT_EQ(console::Out().CursorRow(), 19);
-  }
+TEST_F(BoardLoopTest, ShortConfigurationIsARunTimeError) {
   mail_test::WriteBytes(dir.File("QUILLATE.DAT"), mail_test::Bytes(2871, 0));
   try {
     Run(Operation::Pack);
     FAIL() << "short QUILLATE.DAT read";
   } catch (const dos::RuntimeError& error) {
     EXPECT_EQ(error.ExitCode(), 100);
+    EXPECT_EQ(console::Out().CurrentWindow().top, 1);  // the report goes below the table
+    EXPECT_EQ(console::Out().CursorRow(), 19);
   }
   EXPECT_TRUE(visited.empty());
+}
+
+struct OnlyBoardCase {
+  std::int16_t only_board;
+  std::size_t extra_bytes;  // a partial record after the five boards
+  std::string visited;      // empty: none
+  std::string message;      // on the last table row but one; empty: a board line
+};
+
+TEST_F(BoardLoopTest, OnlyBoardBeyondTheLastOneIsSaidAndTouchesNothing) {
+  const std::vector<OnlyBoardCase> cases = {
+      {5, 0, "CHAT", ""},
+      {6, 0, "", " No board 6 in BOARDS.DAT"},
+      {6, 100, "", " No board 6 in BOARDS.DAT"},
+      {32767, 0, "", " No board 32767 in BOARDS.DAT"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    std::vector<std::uint8_t> boards = mail_test::ReadBytes(dir.File("BOARDS.DAT"));
+    boards.resize(boards.size() + c.extra_bytes, 'x');
+    mail_test::WriteBytes(dir.File("BOARDS.DAT"), boards);
+    visited.clear();
+    Run(Operation::Pack, c.only_board);
+    const std::string label = "-O" + std::to_string(c.only_board) + " +" + std::to_string(c.extra_bytes);
+    EXPECT_EQ(mail_test::ReadBytes(dir.File("BOARDS.DAT")), boards) << label;
+    if (c.message.empty()) {
+      EXPECT_EQ(visited, std::vector<std::string>{c.visited}) << label;
+      EXPECT_EQ(mail::State().ExitStatus, 0) << label;
+      continue;
+    }
+    EXPECT_TRUE(visited.empty()) << label;
+    EXPECT_EQ(Trimmed(DescriptionCell(16)), c.message) << label;
+    EXPECT_EQ(console::Out().At(3, 16).Foreground(), 12) << label;
+    EXPECT_EQ(Trimmed(DescriptionCell(17)), " Exiting Program") << label;
+    EXPECT_EQ(mail::State().ExitStatus, 1) << label;
+    const std::string host_path = dir.File("BOARDS.DAT");
+    EXPECT_EQ(console::StandardErrorLines(),
+              std::vector<std::string>{"quimail: no board " + std::to_string(c.only_board) + " in " +
+                                       dos::ExpandPath(host_path) + " (" + host_path + "), which holds 5 boards"})
+        << label;
+  }
 }
 
 struct KeyCase {

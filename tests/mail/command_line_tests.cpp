@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,29 @@ TEST(CommandLine, OptionsAndTheirValues) {
     EXPECT_EQ(settings.OnlyBoard, c.only_board) << label;
     EXPECT_EQ(settings.DirectVideo, c.direct_video) << label;
     EXPECT_EQ(settings.SoftWrap141, c.soft_wrap) << label;
+  }
+}
+
+struct NoOperationCase {
+  std::vector<std::string> parameters;
+  std::optional<std::string> line;  // nullopt: no line, the status stays 0
+};
+
+TEST(CommandLine, WordsThatChooseNoOperationAreNamed) {
+  const std::vector<NoOperationCase> cases = {
+      {{}, std::nullopt},
+      {{"PACK"}, std::nullopt},
+      {{"-B", "toss", "TOS"}, std::nullopt},
+      {{"TOS"}, "quimail: no operation chosen by \"TOS\" (PACK, SCAN, TOSS or PURGE); nothing done"},
+      {{"-B"}, "quimail: no operation chosen by \"-B\" (PACK, SCAN, TOSS or PURGE); nothing done"},
+      {{"-"}, "quimail: no operation chosen by \"-\" (PACK, SCAN, TOSS or PURGE); nothing done"},
+      {{""}, "quimail: no operation chosen by \"\" (PACK, SCAN, TOSS or PURGE); nothing done"},
+      {{"-W60", "TOSSX"},
+       "quimail: no operation chosen by \"-W60\" \"TOSSX\" (PACK, SCAN, TOSS or PURGE); nothing done"},
+  };
+  for (const auto& [parameters, line] : cases) {
+    EXPECT_EQ(mail::NoOperationLine(parameters, mail::ParseCommandLine(parameters)), line)
+        << testing::PrintToString(parameters);
   }
 }
 
