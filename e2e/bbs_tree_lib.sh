@@ -13,13 +13,13 @@ set_board_netmail() {
 
 # new_bbs_tree DRIVE-DIR: drive C: in DRIVE-DIR with the BBS home C:\BBS:
 # the folders of the guide, q-indata 0's data files, BOARDS.DAT in SYSTEM
-# and board 2, "General Messages", networked through C:\BBS\NETMAIL\ with
-# an empty message base. Needs $build (lib.sh).
+# and board 2, "General Messages", networked through C:\BBS\NETMAIL\.
+# Needs $build (lib.sh).
 new_bbs_tree() {
   mkdir -p "$1/BBS" &&
     (cd "$1/BBS" && mkdir SYSTEM TEXT MSGS MENUS NETMAIL &&
       QUI_DRIVES="C=$1" "$build/initializer/q-indata" 0 </dev/null >/dev/null &&
-      mv boards.dat SYSTEM/ && : >MSGS/general.idx && : >MSGS/general.mtx) &&
+      mv boards.dat SYSTEM/) &&
     set_board_netmail "$1/BBS/SYSTEM/boards.dat" 2 'C:\BBS\NETMAIL\' ||
     { echo "FAIL: cannot build a BBS tree in $1"; exit 1; }
 }

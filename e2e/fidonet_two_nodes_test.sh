@@ -36,6 +36,8 @@ new_bbs_tree "$work/a/c"
 sed "s|/srv/bbs|$work/a|g" "$src/examples/crashmail.prefs" >a/fido/crashmail.prefs
 python3 - <<'PY'
 import quimail_exchange_lib as x
+for name in ('general.idx', 'general.mtx'):  # the BBS makes the base with its first message
+    open(f'a/c/BBS/MSGS/{name}', 'ab').close()
 x.append_message('a/c/BBS/MSGS/general.idx', 'a/c/BBS/MSGS/general.mtx', 'Local Sysop', 'Uplink Sysop',
                  'Hello uplink', ['First line from the BBS.', 'A \x03\x04coloured^7 line.', '',
                                   '--- QuiMail', ' * Origin: Quillarine BBS (2:200/100)'])

@@ -47,6 +47,8 @@ for case in "${cases[@]}"; do
   new_bbs_tree "$work/c"
   python3 - <<'PY'
 import quimail_exchange_lib as x
+for name in ('general.idx', 'general.mtx'):  # the BBS makes the base with its first message
+    open(f'c/BBS/MSGS/{name}', 'ab').close()
 x.append_message('c/BBS/MSGS/general.idx', 'c/BBS/MSGS/general.mtx', 'Local Sysop', 'All', 'Out', ['Text.'])
 PY
   CALLS=$work/calls FAIL_AT=$fail_at FAIL_STATUS=$expected_status \
