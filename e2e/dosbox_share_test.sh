@@ -4,11 +4,12 @@
 # every folder and copies every file out; each host file must be listed
 # under its upper-case 8.3 name and its DOS copy must be byte-identical.
 # The DOS batch also drops stored message files into the mail directory
-# (DOS gives them upper-case host names); quimail TOSS takes them, SCAN
-# writes one out and PACK replaces the board's base; a second DOSBox run
-# reads the new and replaced files whole. DOSBox always exits 0 and hangs
-# on anything that waits for a key, so each run is killed after a bound and
-# its results are read from files the batch writes on drive D:.
+# (DOS gives them upper-case host names); quimail TOSS takes them. A second
+# DOSBox stays up while SCAN writes a message out and PACK replaces the
+# board's base: it reads the replaced base whole at once, and the new files
+# after a RESCAN of drive C:. DOSBox always exits 0 and hangs on anything
+# that waits for a key, so each run is killed after a bound and its results
+# are read from files the batch writes on drive D:.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/bbs_tree_lib.sh"
 set -o pipefail
@@ -22,10 +23,12 @@ export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
 unset QUI_NEWCASE
 mkdir -p home d
 
-# dosbox_run BATCH-LINES: runs the lines as D:\RUN.BAT in a fresh DOSBox
-# with C: = c and D: = d, headless, and checks that the batch reached its
-# end (it writes D:\DONE.TXT last).
-dosbox_run() {
+# dosbox_start BATCH-LINES: runs the lines as D:\RUN.BAT in a fresh DOSBox
+# with C: = c and D: = d, headless, in the background; dosbox_wait waits for
+# it to end and checks that the batch reached its end (it writes
+# D:\DONE.TXT last); dosbox_run does both.
+dosbox_pid=
+dosbox_start() {
   { printf '@ECHO OFF\r\n'; printf '%s\r\n' "$@" 'ECHO done> D:\DONE.TXT'; } >d/RUN.BAT
   cat >dosbox.conf <<EOT
 [dosbox]
@@ -42,10 +45,22 @@ call RUN.BAT
 exit
 EOT
   rm -f d/DONE.TXT
+  # timeout leads a process group of its own: killing the group ends DOSBox.
   HOME=$work/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout -s KILL 30 dosbox -noconsole -conf dosbox.conf >dosbox.out 2>&1
+    timeout -s KILL 30 dosbox -noconsole -conf dosbox.conf >dosbox.out 2>&1 &
+  dosbox_pid=$!
+}
+dosbox_wait() {
+  wait "$dosbox_pid"
+  dosbox_pid=
   [[ -f d/DONE.TXT ]]
 }
+dosbox_run() { dosbox_start "$@" && dosbox_wait; }
+stop_dosbox() {
+  if [[ -n $dosbox_pid ]]; then kill -KILL -- "-$dosbox_pid" 2>/dev/null || kill -KILL "$dosbox_pid" 2>/dev/null; fi
+  return 0
+}
+trap 'stop_dosbox; e2e_cleanup' EXIT
 
 # dos_copies_match TREE LIST-PREFIX COPY-DIR FOLDER...: every FOLDER of the
 # BBS home (a directory under TREE/BBS, '.' for the home itself; TREE is the
@@ -129,20 +144,32 @@ with open(idx, 'r+b') as f:  # the first message deleted, for PACK to drop
     f.seek(8)
     f.write(struct.pack('<H', flags | 0x0001))
 PY
+# Second run: a DOSBox that is up while SCAN and PACK run. It has read the
+# folders before; once the host deletes D:\WAIT.TXT it copies the base that
+# PACK replaced, then RESCANs drive C: (RESCAN clears the current drive's
+# cache only) and lists and copies both folders with SCAN's new 7.msg.
+: >d/WAIT.TXT
+rm -f d/READY.TXT
+dos_list_and_copy M COPY2 NETMAIL MSGS
+dosbox_start 'DIR C:\BBS\NETMAIL > NUL' 'COPY C:\BBS\MSGS\GENERAL.* D:\ > NUL' 'ECHO ready> D:\READY.TXT' \
+  ':WAIT' 'IF EXIST D:\WAIT.TXT GOTO WAIT' \
+  'MD D:\PACKED' 'COPY C:\BBS\MSGS\GENERAL.* D:\PACKED > NUL' 'C:' 'RESCAN > NUL' 'D:' "${lines[@]}"
+for ((i = 0; i < 200; i++)); do [[ -f d/READY.TXT ]] && break; sleep 0.1; done
+[[ -f d/READY.TXT ]] || fail "the second DOSBox did not start its batch: $(tail -n 3 dosbox.out | tr '\n' ' ')"
 "$quimail" SCAN </dev/null | cat >scan.log
 grep -qF ' 1 of 6 Outbound Msgs Scanned' scan.log || { cat scan.log; fail "SCAN"; }
 [[ -f c/BBS/NETMAIL/7.msg ]] || fail "SCAN did not write 7.msg: $(ls c/BBS/NETMAIL)"
 "$quimail" PACK </dev/null | cat >pack.log
 grep -qF ' 5 of 6 Messages Saved' pack.log || { cat pack.log; fail "PACK"; }
-
-# Second run, a new DOSBox: the new 7.msg, the tossed and the replaced
-# base files are listed and read whole.
-dos_list_and_copy M COPY2 NETMAIL MSGS
-dosbox_run "${lines[@]}" || fail "the second DOS batch did not finish: $(tail -n 3 dosbox.out | tr '\n' ' ')"
+rm -f d/WAIT.TXT
+dosbox_wait || fail "the second DOS batch did not finish: $(tail -n 3 dosbox.out | tr '\n' ' ')"
+for name in general.idx general.mtx; do
+  cmp -s "d/PACKED/${name^^}" "c/BBS/MSGS/$name" || fail "the running DOSBox did not read the packed $name whole"
+done
 dos_copies_match c M COPY2 NETMAIL MSGS
 python3 - <<'PY' || fail "the base DOS read after PACK"
 import quimail_exchange_lib as x
-board = x.read_board('d/COPY2/2/GENERAL.IDX', 'd/COPY2/2/GENERAL.MTX')
+board = x.read_board('d/PACKED/GENERAL.IDX', 'd/PACKED/GENERAL.MTX')
 x.check([m['from'] for m in board][-1] == 'Local Sysop' and len(board) == 5, f'packed base: {board}')
 x.check(x.read_stored('d/COPY2/1/7.MSG')['subject'] == 'Re: From DOS 5', 'SCAN\'s message as DOS reads it')
 PY
