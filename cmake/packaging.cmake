@@ -39,6 +39,8 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUI_DOC_DIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/examples/quimail-nightly DESTINATION ${QUI_DOC_DIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/crashmail.prefs ${PROJECT_SOURCE_DIR}/examples/binkd.cfg
+  DESTINATION ${QUI_DOC_DIR}/examples)
 # The package's change log, compressed as Debian keeps it.
 if(QUI_GZIP)
   set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)

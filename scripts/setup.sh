@@ -3,7 +3,7 @@
 # missing. As root it runs apt-get; otherwise it names what to install.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -14,7 +14,22 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
+  # Debian's binkd starts its service (a mailer listening on the network)
+  # when installed and enables it for every boot; the tests only run binkd
+  # themselves on loopback. Services stay stopped during the install (a
+  # policy-rc.d that refuses, unless the machine has one already), and a
+  # binkd installed here is kept from starting at boot or from inetd.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod 755 "$policy"
+    trap 'rm -f "$policy"' EXIT
+  fi
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if [[ " ${missing[*]} " == *" binkd "* ]]; then
+    deb-systemd-helper disable binkd.service >/dev/null 2>&1 || true
+    update-rc.d binkd disable >/dev/null 2>&1 || true
+    if [ -x /usr/sbin/update-inetd ]; then update-inetd --disable binkp >/dev/null 2>&1 || true; fi
+  fi
 else
   echo "setup: missing packages: ${missing[*]}" >&2
   echo "setup: install them with: sudo apt-get install ${missing[*]}" >&2
