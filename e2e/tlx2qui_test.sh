@@ -59,11 +59,24 @@ out=$(cd "$dir" && printf 'Y' | "$tlx2qui"); rc=$?
 grep -q 'Input ended before the question was answered -- nothing changed.' <<<"$out" || fail "too few answers: no line"
 [[ $(ls "$dir") == TELIX.CNF ]] || fail "too few answers: left $(ls "$dir")"
 
+# The program's own failures: the screen line, status 1, and one line on
+# standard error with the DOS name, the host path and the host's reason.
+# The drive is mapped so that the DOS name is the one a DOS BBS would show.
 dir=$(fresh stdin_missing)
 rm "$dir/TELIX.CNF"
-out=$(cd "$dir" && "$tlx2qui" </dev/null); rc=$?
-[[ $rc == 0 ]] || fail "no TELIX.CNF: exit $rc"
+out=$(cd "$dir" && QUI_DRIVES="C=$work" "$tlx2qui" </dev/null 2>"$work/missing.err"); rc=$?
+[[ $rc == 1 ]] || fail "no TELIX.CNF: exit $rc, expected 1"
 grep -q '^Could not find file TELIX.CNF -- Exiting.' <<<"$out" || fail "no TELIX.CNF: no message"
+[[ $(cat "$work/missing.err") == "tlx2qui: TELIX.CNF not opened: C:\\stdin_missing\\TELIX.CNF ($dir/telix.cnf): no such file or directory" ]] ||
+  fail "no TELIX.CNF: standard error: $(cat "$work/missing.err")"
+dir=$(fresh stdin_blocked)
+mkdir "$dir/TMPMODEM.DAT"
+out=$(cd "$dir" && "$tlx2qui" </dev/null 2>"$work/blocked.err"); rc=$?
+[[ $rc == 1 ]] || fail "work file blocked: exit $rc, expected 1"
+grep -q '^Could not create file TMPMODEM.DAT -- Exiting.' <<<"$out" || fail "work file blocked: no message"
+grep -qxF "tlx2qui: TMPMODEM.DAT not created: ${dir//\//\\}\\TMPMODEM.DAT ($dir/TMPMODEM.DAT): access denied" "$work/blocked.err" ||
+  fail "work file blocked: standard error: $(cat "$work/blocked.err")"
+[[ -e $dir/TELIX.CNF ]] || fail "work file blocked: TELIX.CNF gone"
 
 # --- --help and --version run nothing
 dir=$(fresh options)
