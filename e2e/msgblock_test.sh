@@ -48,19 +48,35 @@ check_unchanged() {  # WHAT
   [[ $(cat "$dir/MSGDUMP.MSG") == $'edited\r' ]] || fail "$1: MSGDUMP.MSG changed"
   [[ $(ls "$dir" | wc -l) == 2 ]] || fail "$1: left $(ls "$dir")"
 }
-run() {  # EXPECTED_RC PROGRAM KEYS WHAT TEXT
+# run EXPECTED_RC PROGRAM KEYS WHAT TEXT [ERROR_LINE]: the screen shows
+# TEXT, and standard error holds exactly ERROR_LINE when one is given.
+run() {
   local out rc
-  out=$(cd "$dir" && printf "$3" | "$2"); rc=$?
+  out=$(cd "$dir" && printf "$3" | "$2" 2>"$work/stderr"); rc=$?
   [[ $rc == "$1" ]] || fail "$4: exit $rc, expected $1"
   grep -qF -- "$5" <<<"$out" || fail "$4: no line '$5'"
+  if (($# > 5)); then
+    [[ $(cat "$work/stderr") == "$6" ]] || fail "$4: standard error: $(cat "$work/stderr")"
+  fi
   check_unchanged "$4"
 }
-run 0 "$inmsg" 'NOSUCH\n\n' "import not found" 'System Message NOSUCH Not Found In Message File QUILLATE.MSG!'
-run 0 "$inmsg" '\n' "import empty name" 'No message name given -- nothing imported.'
-run 1 "$inmsg" 'LOGOFF\n' "import input ended" 'Input ended before the question was answered -- nothing changed.'
+dos_dir=${dir//\//\\}
+run 1 "$inmsg" 'NOSUCH\n\n' "import not found" 'System Message NOSUCH Not Found In Message File QUILLATE.MSG!' \
+  "q-inmsg: block \"NOSUCH\" not found in $dos_dir\\QUILLATE.MSG ($dir/QUILLATE.MSG)"
+run 1 "$inmsg" '\n' "import empty name" 'No message name given -- nothing imported.' "q-inmsg: no message name given"
+run 1 "$inmsg" 'LOGOFF\n' "import input ended" 'Input ended before the question was answered -- nothing changed.' \
+  "q-inmsg: standard input ended before the question was answered"
 run 1 "$extmsg" '\n' "extract input ended" 'Input ended before the question was answered -- nothing changed.'
 run 2 "$inmsg" 'LOGOFF\nMISSING.MSG\n' "import missing file" 'Runtime error 002'
 run 2 "$extmsg" 'MISSING.MSG\nLOGOFF\n' "extract missing file" 'Runtime error 002'
+# A block not found leaves MSGDUMP.MSG empty, as the extraction always starts it anew.
+out=$(cd "$dir" && printf '\nNOSUCH\n' | "$extmsg" 2>"$work/stderr"); rc=$?
+[[ $rc == 1 ]] || fail "extract not found: exit $rc, expected 1"
+grep -qF 'System Message NOSUCH Not Found In Message Files!' <<<"$out" || fail "extract not found: no line"
+[[ $(cat "$work/stderr") == "q-extmsg: block \"NOSUCH\" not found in $dos_dir\\QUILLATE.MSG ($dir/QUILLATE.MSG)" ]] ||
+  fail "extract not found: standard error: $(cat "$work/stderr")"
+[[ ! -s $dir/MSGDUMP.MSG ]] || fail "extract not found: MSGDUMP.MSG not emptied"
+printf 'edited\r\n' > "$dir/MSGDUMP.MSG"
 for program in "$extmsg" "$inmsg"; do
   for option in --help --version; do
     out=$(cd "$dir" && "$program" "$option" </dev/null); rc=$?

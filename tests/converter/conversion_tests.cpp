@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -17,6 +16,7 @@ namespace {
 
 using tools_test::Exists;
 using tools_test::ReadFile;
+using tools_test::WithDirectory;
 using tools_test::WorkDir;
 using tools_test::WriteFile;
 
@@ -49,15 +49,6 @@ struct Case {
   // for the directory's DOS and host forms.
   std::string error_line = "";
 };
-
-std::string Expand(std::string text, const std::filesystem::path& dir) {
-  std::string dos_form = dir.string();
-  for (char& c : dos_form) c = c == '/' ? '\\' : c;
-  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dos}", dos_form}, {"{host}", dir.string()}}) {
-    for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
-  }
-  return text;
-}
 
 constexpr const char* InputEndedLine = "tlx2qui: standard input ended before the question was answered";
 
@@ -93,7 +84,7 @@ TEST(Conversion, EveryWayOutLeavesItsFiles) {
 
     EXPECT_TRUE(ScreenShows(c.shown)) << c.shown;
     const std::vector<std::string> error_lines =
-        c.error_line.empty() ? std::vector<std::string>{} : std::vector<std::string>{Expand(c.error_line, dir.Path())};
+        c.error_line.empty() ? std::vector<std::string>{} : std::vector<std::string>{WithDirectory(c.error_line, dir.Path())};
     EXPECT_EQ(console::StandardErrorLines(), error_lines);
     const bool succeeded = c.installed != nullptr;
     if (c.telix_name) {
