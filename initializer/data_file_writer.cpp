@@ -1,14 +1,32 @@
 #include "initializer/data_file_writer.h"
 
 #include "dos/file.h"
+#include "dos/filesystem.h"
 
 namespace initializer {
 
+std::string WorkNameOf(std::string_view name) {
+  std::string work(name);
+  if (!work.empty()) work.back() = '$';
+  return work;
+}
+
 void WriteDataFile(const OutputFile& file) {
+  const std::string work_name = WorkNameOf(file.Name);
   dos::RecordFile output;
-  output.Create(file.Name, file.RecordSize);
-  output.Write(file.Records);
-  output.Close();
+  output.Create(work_name, file.RecordSize);
+  try {
+    output.Write(file.Records);
+    output.Sync();
+    output.Close();
+    if (const dos::DosError error = dos::TryReplace(work_name, file.Name); error != dos::DosError::None) {
+      dos::Fail(error, "replacing", file.Name);
+    }
+  } catch (const dos::RuntimeError&) {
+    output = dos::RecordFile();
+    (void)dos::TryDelete(work_name);
+    throw;
+  }
 }
 
 }  // namespace initializer

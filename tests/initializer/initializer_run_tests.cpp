@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,46 @@ TEST_F(InitializerTest, EveryFailingFileOperationStopsTheRun) {
     std::string line = console::testing::RowText(FirstOutputRow);
     line.erase(line.find_last_not_of(' ') + 1);
     EXPECT_EQ(line, "\xFE Building UPLOADS.DAT (w/SYSOP.DIR and MISC.DIR)...") << "operation " << k;
+  }
+}
+
+// A run that fails at any host operation (a full disk, say) leaves every
+// data file either as it was or as the run builds it, whole, and no work
+// file: each file is written under a work name, synced and renamed over
+// the old one.
+TEST_F(InitializerTest, AFailedRunLeavesEachOldFileOrItsNewOneWhole) {
+  using Contents = std::map<std::string, std::vector<std::uint8_t>>;
+  const auto contents = [this] {
+    Contents files;
+    for (const auto& name : FilesHere()) files[name] = Bytes(name);
+    return files;
+  };
+  ASSERT_EQ(Run({"0"}), 0);
+  const Contents old_files = contents();
+  dos::SetClockForTesting(dos::DateTime{2026, 12, 24, 4, 23, 59, 58, 0});
+  dos::testing::FailOperation(0, dos::DosError::None);
+  console::testing::UseModelOnly();
+  ASSERT_EQ(Run({"0"}), 0);
+  const std::uint64_t operations = dos::testing::OperationCount();
+  const Contents new_files = contents();
+  ASSERT_NE(old_files.at("quillate.dat"), new_files.at("quillate.dat")) << "the dates differ";
+  for (std::uint64_t k = 1; k <= operations; ++k) {
+    SCOPED_TRACE("failing operation " + std::to_string(k) + " of " + std::to_string(operations));
+    for (const auto& [name, bytes] : old_files) {
+      std::ofstream(fs::current_path() / name, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EnterDirectory(fs::current_path());
+    console::testing::UseModelOnly();
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    EXPECT_THROW(Run({"0"}), dos::RuntimeError);
+    dos::testing::ResetFaults();
+    const Contents after = contents();
+    EXPECT_EQ(after.size(), old_files.size()) << "a work file is left or a file is gone";
+    for (const auto& [name, bytes] : after) {
+      ASSERT_TRUE(old_files.contains(name)) << name << " left behind";
+      EXPECT_TRUE(bytes == old_files.at(name) || bytes == new_files.at(name)) << name << ": " << bytes.size() << " bytes";
+    }
   }
 }
 
