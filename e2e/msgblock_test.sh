@@ -129,4 +129,21 @@ type_keys imp quillate.msg Enter
 wait_for_rc "$work/imp.rc" && [[ $(cat "$work/imp.rc") == 0 ]] || fail "tmux import: exit code"
 [[ $(cat "$dir/QUILLATE.MSG"; echo .) == "$edited." ]] || fail "tmux import: file not replaced"
 
+# The cursor on a terminal: the PC's underline (DECSCUSR 3) after the banner
+# while a question waits, and the terminal's own shape (DECSCUSR 0) given
+# back at the end, also when Ctrl-C ends the program.
+for way in ended interrupted; do
+  raw=$work/cursor_$way.raw
+  e2e_tmux_start_piped "cursor_$way" "$raw" "cd '$dir' && trap true INT; $extmsg; echo \$? > $work/cursor_$way.rc; sleep 60"
+  wait_for_text "cursor_$way" 'Extract From [QUILLATE.MSG]:' || fail "cursor $way: no question"
+  sleep 0.2
+  shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033' | tr '\n' ' ')
+  [[ $shapes == '[3 q ' ]] || fail "cursor $way: shapes while the question waits: '$shapes'"
+  if [[ $way == ended ]]; then type_keys "cursor_$way" Enter NOSUCH Enter; else tm send-keys -t "cursor_$way" C-c; fi
+  wait_for_rc "$work/cursor_$way.rc" || fail "cursor $way: did not end"
+  sleep 0.2
+  shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033' | tr '\n' ' ')
+  [[ $shapes == '[3 q [0 q ' ]] || fail "cursor $way: shapes at the end: '$shapes'"
+done
+
 e2e_finish "block tools end-to-end: all passed"
