@@ -1,5 +1,6 @@
 #include "initializer/data_file_writer.h"
 
+#include "console/console.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
 
@@ -15,6 +16,8 @@ void WriteDataFile(const OutputFile& file) {
   const std::string work_name = WorkNameOf(file.Name);
   dos::RecordFile output;
   output.Create(work_name, file.RecordSize);
+  // Ctrl-C, SIGTERM or SIGHUP before the work file is in place takes it along.
+  console::RemoveOnInterrupt(work_name);
   try {
     output.Write(file.Records);
     output.Sync();
@@ -25,8 +28,10 @@ void WriteDataFile(const OutputFile& file) {
   } catch (const dos::RuntimeError&) {
     output = dos::RecordFile();
     (void)dos::TryDelete(work_name);
+    console::RemoveOnInterrupt({});
     throw;
   }
+  console::RemoveOnInterrupt({});
 }
 
 }  // namespace initializer
