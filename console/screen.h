@@ -22,11 +22,11 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// A rectangle in screen coordinates, counted from 1.
 // The cursor's shape, as the BIOS video service 01h sets it: the terminal's
 // own until a program asks for the PC's underline (scan lines 7 to 8).
 enum class CursorShape { TerminalDefault, Underline };
 
+// A rectangle in screen coordinates, counted from 1.
 struct Window {
   int left = 1;
   int top = 1;

@@ -22,8 +22,10 @@ void WriteDataFile(const OutputFile& file) {
     output.Write(file.Records);
     output.Sync();
     output.Close();
+    // To the sysop this step creates the file: a read-only old one is
+    // refused here, as DOS refuses to create over it.
     if (const dos::DosError error = dos::TryReplace(work_name, file.Name); error != dos::DosError::None) {
-      dos::Fail(error, "replacing", file.Name);
+      dos::Fail(error, "creating", file.Name);
     }
   } catch (const dos::RuntimeError&) {
     output = dos::RecordFile();

@@ -173,6 +173,7 @@ TEST_F(InitializerTest, ReadOnlyTargetStopsTheRunAfterItsBuildingText) {
     FAIL() << "no run-time error";
   } catch (const dos::RuntimeError& error) {
     EXPECT_EQ(error.ExitCode(), 5);
+    EXPECT_EQ(dos::RuntimeErrorLine(error), "Runtime error 005: access denied, creating BOARDS.DAT");
   }
   const std::string macro_done = Bullet("Building MACRO.LST...");
   EXPECT_EQ(console::testing::RowText(FirstOutputRow + 2).substr(0, macro_done.size()), macro_done);
