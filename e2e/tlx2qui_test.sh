@@ -33,6 +33,14 @@ grep -q '^Done!' <<<"$out" || fail "stdin N: no Done!"
 record_ok "$dir/modem.dat" || fail "stdin N: modem.dat wrong"
 [[ ! -e $dir/TELIX.CNF && ! -e $dir/tmpmodem.dat ]] || fail "stdin N: TELIX.CNF or work file left"
 
+# Numbers of any length: a BAUD beyond 38400 gives 38400 (00 96) with its
+# flag at 209, PORT the low 8 bits of the whole number (4294967298: 2).
+dir=$(fresh stdin_numbers)
+printf 'PORT=4294967298\r\nBAUD=2147483648\r\n' > "$dir/TELIX.CNF"
+(cd "$dir" && printf 'N' | "$tlx2qui" >/dev/null) || fail "numbers: exit $?"
+[[ $(od -A n -t x1 -N 3 "$dir/modem.dat" | tr -d ' ') == 009602 ]] || fail "numbers: speed and port $(od -A n -t x1 -N 3 "$dir/modem.dat")"
+[[ $(od -A n -t x1 -j 209 -N 5 "$dir/modem.dat" | tr -d ' ') == 0100960000 ]] || fail "numbers: flag and Speed32"
+
 dir=$(fresh stdin_node)
 out=$(cd "$dir" && printf 'y0x7' | "$tlx2qui"); rc=$?
 [[ $rc == 0 ]] || fail "stdin Y7: exit $rc"
