@@ -45,7 +45,11 @@ void WriteInColour(std::string_view text, int colour) {
   Write(text);
 }
 
-void SetCursorVisible(bool on) { Out().SetCursorVisible(on); }
+// The PC's shapes: visible is the underline, whatever the shape was before.
+void SetCursorVisible(bool on) {
+  Out().SetCursorVisible(on);
+  if (on) Out().SetCursorShape(CursorShape::Underline);
+}
 
 }  // namespace detail
 

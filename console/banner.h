@@ -22,7 +22,7 @@ namespace detail {
 void FadeText(std::string_view text, int colour, bool fade_in, bool fade_out, bool stay_visible);
 // Sets the foreground and writes the text.
 void WriteInColour(std::string_view text, int colour);
-// The visible (underline) or hidden cursor shape.
+// The visible (underline, on a terminal DECSCUSR 3) or hidden cursor shape.
 void SetCursorVisible(bool on);
 
 }  // namespace detail

@@ -23,7 +23,8 @@ volatile std::sig_atomic_t mode_saved = 0;
 int saved_fd = -1;
 bool output_terminal = false;
 
-constexpr char ResetSequence[] = "\x1b[0m\x1b[?25h";
+// Colours, a visible cursor and the terminal's own cursor shape.
+constexpr char ResetSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q";
 
 // The work file to remove, as a plain buffer the handler can read; the
 // handler takes it only while `remove_armed` is set.

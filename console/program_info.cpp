@@ -12,8 +12,9 @@ const std::string_view QuestionToolHelpTail =
     "  QUI_CHARSET  cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
     "\n"
     "Exit status:\n"
-    "  0    the program ended by itself, also after one of its own messages\n"
-    "  1    standard input ended before a question was answered (nothing changed)\n"
+    "  0    the work is done, or an overwrite was declined\n"
+    "  1    nothing was done: one of its own failure messages (the reason on\n"
+    "       standard error), or standard input ended before a question was answered\n"
     "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
 
 int PrintVersion(std::string_view program) {

@@ -60,6 +60,7 @@ class TerminalRenderer : public Renderer {
   int row_ = 0;
   int attribute_ = -1;  // current SGR state; -1 = unknown
   int cursor_shown_ = -1;
+  CursorShape shape_shown_ = CursorShape::TerminalDefault;
 };
 
 // Writes each screen row once, as it stands when it is lost (scrolled off or

@@ -104,6 +104,8 @@ int Screen::BellCount() const { return bell_count_; }
 
 void Screen::SetCursorVisible(bool visible) { cursor_visible_ = visible; }
 bool Screen::CursorVisible() const { return cursor_visible_; }
+void Screen::SetCursorShape(CursorShape shape) { cursor_shape_ = shape; }
+CursorShape Screen::CurrentCursorShape() const { return cursor_shape_; }
 
 const Cell& Screen::At(int column, int row) const {
   column = std::clamp(column, 1, Columns);

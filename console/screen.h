@@ -22,6 +22,10 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The cursor's shape, as the BIOS video service 01h sets it: the terminal's
+// own until a program asks for the PC's underline (scan lines 7 to 8).
+enum class CursorShape { TerminalDefault, Underline };
+
 // A rectangle in screen coordinates, counted from 1.
 struct Window {
   int left = 1;
@@ -77,6 +81,8 @@ class Screen {
 
   void SetCursorVisible(bool visible);
   bool CursorVisible() const;
+  void SetCursorShape(CursorShape shape);
+  CursorShape CurrentCursorShape() const;
 
   // Screen coordinates, counted from 1.
   const Cell& At(int column, int row) const;
@@ -95,6 +101,7 @@ class Screen {
   int row_ = 1;
   std::uint8_t attribute_ = 0x07;
   bool cursor_visible_ = true;
+  CursorShape cursor_shape_ = CursorShape::TerminalDefault;
   int bell_count_ = 0;
   ScreenObserver* observer_ = nullptr;
 };

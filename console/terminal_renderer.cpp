@@ -19,6 +19,11 @@ constexpr std::array<int, 16> AnsiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
 
 constexpr std::uint8_t DefaultAttribute = 0x07;
 
+// DECSCUSR: 3 is the blinking underline of the PC's text cursor, 0 the
+// terminal's own shape.
+constexpr std::string_view UnderlineCursor = "\x1b[3 q";
+constexpr std::string_view TerminalCursor = "\x1b[0 q";
+
 void AppendParameter(int value, std::string& out) {
   out += ';';
   out += std::to_string(value);
@@ -71,16 +76,21 @@ void TerminalRenderer::Flush() {
     out += visible != 0 ? "\x1b[?25h" : "\x1b[?25l";
     cursor_shown_ = visible;
   }
+  if (screen_.CurrentCursorShape() != shape_shown_) {
+    shape_shown_ = screen_.CurrentCursorShape();
+    out += shape_shown_ == CursorShape::Underline ? UnderlineCursor : TerminalCursor;
+  }
   Send(out);
 }
 
 void TerminalRenderer::Finish() {
   Flush();
-  // The colours back to the terminal's own; the cursor stays where the
-  // program left it, so the shell prompt appears there.
-  Send("\x1b[0m\x1b[?25h");
+  // The colours and the cursor's shape back to the terminal's own; the
+  // cursor stays where the program left it, so the shell prompt appears there.
+  Send(std::string("\x1b[0m\x1b[?25h").append(TerminalCursor));
   attribute_ = DefaultAttribute;
   cursor_shown_ = 1;
+  shape_shown_ = CursorShape::TerminalDefault;
 }
 
 void TerminalRenderer::DrawRow(int row, std::string& out) {

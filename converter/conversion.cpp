@@ -48,16 +48,34 @@ TelixValues ReadTelixFile(dos::TextFile& telix) {
   return values;
 }
 
+// The failure's screen line, then one line on standard error that says where
+// the file was looked for and why it failed.
+int ReportFailure(std::string_view message, std::string_view what, std::string_view dos_name,
+                  dos::DosError error) {
+  ReportAndEnd(message);
+  console::ReportOnStandardError("tlx2qui: " + std::string(what) + ": " + dos::DescribeFailure(dos_name, error));
+  return FailureExitCode;
+}
+
 // Writes the record into TMPMODEM.DAT and makes sure it is on the disk
-// before it can take the target's place; false when it cannot be created.
-bool WriteWorkFile(const records::ModemRecord& record) {
+// before it can take the target's place; the error when it cannot be
+// created. A work file that fails half-way is removed before the stop.
+dos::DosError WriteWorkFile(const records::ModemRecord& record) {
   dos::RecordFile work;
-  if (work.TryCreate(WorkName, records::ModemRecord::Size) != dos::DosError::None) return false;
-  const auto image = record.Encode();
-  work.Write(image);
-  work.Sync();
-  work.Close();
-  return true;
+  if (const dos::DosError error = work.TryCreate(WorkName, records::ModemRecord::Size); error != dos::DosError::None) {
+    return error;
+  }
+  try {
+    const auto image = record.Encode();
+    work.Write(image);
+    work.Sync();
+    work.Close();
+  } catch (const dos::RuntimeError&) {
+    work = dos::RecordFile();
+    (void)dos::TryDelete(WorkName);
+    throw;
+  }
+  return dos::DosError::None;
 }
 
 std::string AskTarget() {
@@ -78,40 +96,57 @@ bool ConfirmOverwrite(const std::string& target) {
   return answer == 'Y';
 }
 
+enum class Placement { Installed, Declined };
+
+// Asks where the record goes and puts the work file there in one atomic
+// step instead of deleting the old target first: at every moment either the
+// old or the new record is there. A declined overwrite deletes the work file.
+Placement PlaceWorkFile() {
+  const std::string target = AskTarget();
+  if (dos::Exists(target) && !ConfirmOverwrite(target)) {
+    dos::Delete(WorkName);
+    return Placement::Declined;
+  }
+  dos::Replace(WorkName, target);
+  return Placement::Installed;
+}
+
+// A stop before the record is in place leaves nothing of this run behind.
+void DropWorkFile() {
+  (void)dos::TryDelete(WorkName);
+  console::RemoveOnInterrupt({});
+}
+
 }  // namespace
 
 int RunConversion() {
   WriteTitle();
   dos::TextFile telix;
-  if (telix.TryOpenRead(TelixName) != dos::DosError::None) {
-    ReportAndEnd("Could not find file TELIX.CNF -- Exiting.");
-    return 0;
+  if (const dos::DosError error = telix.TryOpenRead(TelixName); error != dos::DosError::None) {
+    return ReportFailure("Could not find file TELIX.CNF -- Exiting.", "TELIX.CNF not opened", "TELIX.CNF", error);
   }
-  if (!WriteWorkFile(BuildModemRecord(ReadTelixFile(telix)))) {
-    ReportAndEnd("Could not create file TMPMODEM.DAT -- Exiting.");
-    return 0;
+  if (const dos::DosError error = WriteWorkFile(BuildModemRecord(ReadTelixFile(telix))); error != dos::DosError::None) {
+    return ReportFailure("Could not create file TMPMODEM.DAT -- Exiting.", "TMPMODEM.DAT not created", WorkName,
+                         error);
   }
-  // Ctrl-C at a question ends the program; it takes the work file along.
+  // Ctrl-C at a question ends the program; it takes the work file along, as
+  // every other way out does before the record is in place.
   console::RemoveOnInterrupt(WorkName);
-  std::string target;
+  Placement placement = Placement::Declined;
   try {
-    target = AskTarget();
-    if (dos::Exists(target) && !ConfirmOverwrite(target)) {
-      dos::Delete(WorkName);
-      console::RemoveOnInterrupt({});
-      return 0;
-    }
+    placement = PlaceWorkFile();
   } catch (const console::InputEnded&) {
-    (void)dos::TryDelete(WorkName);
-    console::RemoveOnInterrupt({});
+    DropWorkFile();
     console::LineEnd();
     ReportAndEnd("Input ended before the question was answered -- nothing changed.");
+    console::ReportOnStandardError("tlx2qui: standard input ended before the question was answered");
     return InputEndedExitCode;
+  } catch (const dos::RuntimeError&) {
+    DropWorkFile();
+    throw;
   }
-  // One atomic step instead of deleting the old target first: at every
-  // moment either the old or the new record is there.
-  dos::Replace(WorkName, target);
   console::RemoveOnInterrupt({});
+  if (placement == Placement::Declined) return 0;
   telix.Close();
   dos::Delete(TelixName);
   console::SetForeground(LightRed);

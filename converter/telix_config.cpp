@@ -70,31 +70,42 @@ TelixValues ReadTelixLines(const std::vector<std::string>& lines) {
   return values;
 }
 
-std::int32_t TelixNumber(std::string_view text) {
+std::optional<TelixNumber> ReadTelixNumber(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  bool negative = false;
+  TelixNumber number;
+  bool minus = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
+    minus = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return 0;
-  std::int64_t magnitude = 0;
-  const std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  if (text.empty()) return std::nullopt;
+  constexpr std::uint64_t WrapLimit = std::numeric_limits<std::uint64_t>::max() / 10;
   for (const char ch : text) {
-    if (ch < '0' || ch > '9') return 0;
-    magnitude = magnitude * 10 + (ch - '0');
-    if (magnitude > limit) return 0;
+    if (ch < '0' || ch > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(ch - '0');
+    // Unsigned arithmetic wraps modulo 2^64, which keeps every low bit right.
+    if (number.LowBits > WrapLimit || number.LowBits * 10 > std::numeric_limits<std::uint64_t>::max() - digit) {
+      number.Wrapped = true;
+    }
+    number.LowBits = number.LowBits * 10 + digit;
   }
-  const std::int64_t number = negative ? -magnitude : magnitude;
-  if (number > std::numeric_limits<std::int32_t>::max()) return 0;
-  return static_cast<std::int32_t>(number);
+  number.Negative = minus && (number.LowBits != 0 || number.Wrapped);
+  return number;
+}
+
+std::uint8_t TelixPortByte(std::string_view port) {
+  const std::optional<TelixNumber> number = ReadTelixNumber(port);
+  if (!number) return 0;
+  const std::uint64_t bits = number->Negative ? ~number->LowBits + 1 : number->LowBits;
+  return static_cast<std::uint8_t>(bits & 0xFF);
 }
 
 std::uint16_t TelixSpeed(std::string_view baud) {
-  constexpr std::int32_t MaxSpeed = 38400;
-  const std::int32_t number = TelixNumber(baud);
-  if (number < 0 || number > MaxSpeed) return MaxSpeed;
-  return static_cast<std::uint16_t>(number);
+  constexpr std::uint64_t MaxSpeed = 38400;
+  const std::optional<TelixNumber> number = ReadTelixNumber(baud);
+  if (!number) return 0;
+  if (number->Negative || number->Wrapped || number->LowBits > MaxSpeed) return MaxSpeed;
+  return static_cast<std::uint16_t>(number->LowBits);
 }
 
 records::ModemRecord BuildModemRecord(const TelixValues& values) {
@@ -102,7 +113,7 @@ records::ModemRecord BuildModemRecord(const TelixValues& values) {
   records::ModemRecord record;
   const std::uint16_t speed = TelixSpeed(values.Baud);
   record.Speed = speed;
-  record.ComPort = static_cast<std::uint8_t>(TelixNumber(values.Port) & 0xFF);
+  record.ComPort = TelixPortByte(values.Port);
   record.InitCommand = values.Init;
   record.AnswerCommand = "ATA";
   record.HangUpCommand = IsOn(values.DsrDtr) ? "DTR" : "ATH0";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,24 @@ void TakeTelixLine(std::string_view line, TelixValues& values);
 // Takes every line in order; the last line of a key wins.
 TelixValues ReadTelixLines(const std::vector<std::string>& lines);
 
-// The value of a text as a whole decimal number, optionally signed, leading
-// blanks skipped; 0 when the text is empty, not wholly a number, or beyond
-// a 32-bit signed number.
-std::int32_t TelixNumber(std::string_view text);
+// A captured text read as a whole decimal number of any length, optionally
+// signed, leading blanks skipped.
+struct TelixNumber {
+  bool Negative = false;      // a minus sign before a magnitude above 0
+  std::uint64_t LowBits = 0;  // the magnitude modulo 2^64
+  bool Wrapped = false;       // the magnitude is 2^64 or more
+};
 
-// The port speed: the number of BAUD, 38400 for any value outside 0..38400.
+// The number of a text; nullopt when the text is empty or not wholly a
+// number (a trailing blank spoils it too).
+std::optional<TelixNumber> ReadTelixNumber(std::string_view text);
+
+// The low 8 bits of the number of PORT, as a two's complement byte; 0 when
+// the text is no number.
+std::uint8_t TelixPortByte(std::string_view port);
+
+// The port speed: the number of BAUD, 38400 for any number outside
+// 0..38400 however long, 0 when the text is no number.
 std::uint16_t TelixSpeed(std::string_view baud);
 
 // The modem record for the captured values, with the fixed modem commands

@@ -2,6 +2,7 @@
 #include "dos/dos_path.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "dos/filesystem.h"
@@ -207,7 +208,11 @@ std::string DescribeFailure(std::string_view dos_name, DosError error) {
   text += " (" + resolved.host_path + ")";
   std::string reason(DosErrorText(error));
   struct stat info {};
-  if (int code = host::Stat(resolved.host_path, info)) {
+  // A file that is not there explains a failed open, but not a create the
+  // host refused (a read-only file system, say): that reason is `error`.
+  const bool missing_is_expected = error == DosError::None || error == DosError::FileNotFound ||
+                                   error == DosError::PathNotFound;
+  if (int code = host::Stat(resolved.host_path, info); code != 0 && (code != ENOENT || missing_is_expected)) {
     reason = std::strerror(code);
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   }

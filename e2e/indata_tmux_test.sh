@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # q-indata 0 on a real terminal (tmux): the banner rows, then the seventeen
 # bullet lines with the square in blue, the building text in light blue and
-# "Done!" in light cyan, the files written, the cursor visible at the end.
+# "Done!" in light cyan, the files written, the cursor visible at the end,
+# an underline after the banner and the terminal's own shape again at exit.
 source "$(dirname "$0")/lib.sh"
 indata=$build/initializer/q-indata
 capture=$build/e2e/console_capture_probe
@@ -34,5 +35,16 @@ got=$(tm capture-pane -e -p -t indata | "$capture" | grep -E '^(T|F)([3-4]|[7-9]
 [[ $(tm capture-pane -p -t indata | sed -n 24p) == "" ]] || fail "no empty line after the last bullet line"
 [[ $(tm display -p -t indata '#{cursor_flag}') == 1 ]] || fail "cursor left hidden"
 [[ $(ls "$work/bbs" | wc -l) == 19 ]] || fail "$(ls "$work/bbs" | wc -l) files written, expected 19"
+
+# The cursor: the PC's underline (DECSCUSR 3) once the banner is done, then
+# the terminal's own shape (DECSCUSR 0) given back at the end.
+mkdir "$work/shape"
+e2e_tmux_start_piped shape "$work/shape.raw" "cd $work/shape && $indata 6; echo \$? > $work/shape.rc; sleep 120"
+for _ in $(seq 150); do [[ -s $work/shape.rc ]] && break; sleep 0.1; done
+sleep 0.2
+shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$work/shape.raw" | tr -d '\033' | tr '\n' ' ')
+[[ $shapes == '[3 q [0 q ' ]] || fail "cursor shapes sent: '$shapes'"
+tail=$(LC_ALL=C tr -d '\033' < "$work/shape.raw" | tail -c 40)
+[[ $tail == *'[0 q' ]] || fail "the terminal's own cursor shape is not the last thing sent: '$tail'"
 
 e2e_finish "q-indata on a terminal: all checks passed"

@@ -64,13 +64,40 @@ mkdir -p "$work/c/BBS"
 [[ $(dd if="$work/c/BBS/QUILLATE.DAT" bs=1 skip=1 count=14 status=none) == 'C:\BBS\SYSTEM\' ]] ||
   fail "SystemPath on drive C: is not C:\\BBS\\SYSTEM\\"
 
-# Usage screen: nothing written, exit code 0.
+# A lower-case tree is stored as DOS names it, in upper case.
+mkdir -p "$work/c/bbs/sub.dir"
+(cd "$work/c/bbs/sub.dir" && QUI_DRIVES="C=$work/c" "$indata" 1 > /dev/null) || fail "q-indata 1 in a lower-case tree"
+[[ $(dd if="$work/c/bbs/sub.dir/quillate.dat" bs=1 skip=1 count=22 status=none) == 'C:\BBS\SUB.DIR\SYSTEM\' ]] ||
+  fail "SystemPath of a lower-case tree is not C:\\BBS\\SUB.DIR\\SYSTEM\\"
+
+# From a deep directory: every file written, each cut path named on
+# standard error, exit code 1.
+deep=$work/c/bbs/$(printf 'd%.0s' {1..50})
+mkdir -p "$deep"
+(cd "$deep" && QUI_DRIVES="C=$work/c" "$indata" 0 > ../deep.txt 2> ../deep.err)
+rc=$?
+[[ $rc == 1 ]] || fail "deep directory: exit code $rc, expected 1"
+[[ $(ls "$deep" | wc -l) == 19 ]] || fail "deep directory: $(ls "$deep" | wc -l) files written, expected 19"
+system_path='C:\BBS\'$(printf 'D%.0s' {1..50})'\SY'
+grep -qxF "q-indata: QUILLATE.DAT SystemPath cut to 60 characters: $system_path" "$work/c/bbs/deep.err" ||
+  fail "deep directory: SystemPath not named: $(cat "$work/c/bbs/deep.err")"
+[[ $(wc -l < "$work/c/bbs/deep.err") == 6 ]] || fail "deep directory: $(wc -l < "$work/c/bbs/deep.err") lines on standard error, expected 6"
+grep -q '^These paths are longer than their fields and were stored cut:$' "$work/c/bbs/deep.txt" ||
+  fail "deep directory: no cut report on the screen"
+
+# Usage screen: nothing written; exit code 0 without an argument, 2 with
+# one that is no selector (and one line on standard error).
 mkdir "$work/usage"
-for arg in "" 18 -1 abc "/?"; do
-  (cd "$work/usage" && "$indata" $arg > ../usage.txt)
+(cd "$work/usage" && "$indata" > ../usage.txt 2> ../usage.err) || fail "q-indata: exit code $?"
+grep -q '^USAGE: Q-IDATA <##>$' "$work/usage.txt" || fail "q-indata: no usage screen"
+[[ ! -s $work/usage.err ]] || fail "q-indata: standard error: $(cat "$work/usage.err")"
+for arg in 18 -1 abc "/?"; do
+  (cd "$work/usage" && "$indata" "$arg" > ../usage.txt 2> ../usage.err)
   rc=$?
-  [[ $rc == 0 ]] || fail "q-indata '$arg': exit code $rc"
+  [[ $rc == 2 ]] || fail "q-indata '$arg': exit code $rc, expected 2"
   grep -q '^USAGE: Q-IDATA <##>$' "$work/usage.txt" || fail "q-indata '$arg': no usage screen"
+  [[ $(cat "$work/usage.err") == "q-indata: \"$arg\" is no selector; give 0 to 17" ]] ||
+    fail "q-indata '$arg': standard error: $(cat "$work/usage.err")"
   [[ -z $(ls -A "$work/usage") ]] || fail "q-indata '$arg' wrote files"
 done
 

@@ -71,3 +71,13 @@ e2e_finish() {
   echo "$*"
   exit 0
 }
+
+# e2e_tmux_start_piped NAME RAW COMMAND: runs the shell COMMAND in a new
+# 80x25 tmux session NAME, and copies everything the program sends to the
+# terminal (escape sequences included) into the file RAW from its first
+# byte on: the command waits until the copy is running.
+e2e_tmux_start_piped() {
+  tm new-session -d -s "$1" -x 80 -y 25 "until [ -e '$2.go' ]; do sleep 0.05; done; $3"
+  tm pipe-pane -O -t "$1" "cat >> '$2'"
+  touch "$2.go"
+}

@@ -48,19 +48,35 @@ check_unchanged() {  # WHAT
   [[ $(cat "$dir/MSGDUMP.MSG") == $'edited\r' ]] || fail "$1: MSGDUMP.MSG changed"
   [[ $(ls "$dir" | wc -l) == 2 ]] || fail "$1: left $(ls "$dir")"
 }
-run() {  # EXPECTED_RC PROGRAM KEYS WHAT TEXT
+# run EXPECTED_RC PROGRAM KEYS WHAT TEXT [ERROR_LINE]: the screen shows
+# TEXT, and standard error holds exactly ERROR_LINE when one is given.
+run() {
   local out rc
-  out=$(cd "$dir" && printf "$3" | "$2"); rc=$?
+  out=$(cd "$dir" && printf "$3" | "$2" 2>"$work/stderr"); rc=$?
   [[ $rc == "$1" ]] || fail "$4: exit $rc, expected $1"
   grep -qF -- "$5" <<<"$out" || fail "$4: no line '$5'"
+  if (($# > 5)); then
+    [[ $(cat "$work/stderr") == "$6" ]] || fail "$4: standard error: $(cat "$work/stderr")"
+  fi
   check_unchanged "$4"
 }
-run 0 "$inmsg" 'NOSUCH\n\n' "import not found" 'System Message NOSUCH Not Found In Message File QUILLATE.MSG!'
-run 0 "$inmsg" '\n' "import empty name" 'No message name given -- nothing imported.'
-run 1 "$inmsg" 'LOGOFF\n' "import input ended" 'Input ended before the question was answered -- nothing changed.'
+dos_dir=${dir//\//\\}
+run 1 "$inmsg" 'NOSUCH\n\n' "import not found" 'System Message NOSUCH Not Found In Message File QUILLATE.MSG!' \
+  "q-inmsg: block \"NOSUCH\" not found in $dos_dir\\QUILLATE.MSG ($dir/QUILLATE.MSG)"
+run 1 "$inmsg" '\n' "import empty name" 'No message name given -- nothing imported.' "q-inmsg: no message name given"
+run 1 "$inmsg" 'LOGOFF\n' "import input ended" 'Input ended before the question was answered -- nothing changed.' \
+  "q-inmsg: standard input ended before the question was answered"
 run 1 "$extmsg" '\n' "extract input ended" 'Input ended before the question was answered -- nothing changed.'
 run 2 "$inmsg" 'LOGOFF\nMISSING.MSG\n' "import missing file" 'Runtime error 002'
 run 2 "$extmsg" 'MISSING.MSG\nLOGOFF\n' "extract missing file" 'Runtime error 002'
+# A block not found leaves MSGDUMP.MSG empty, as the extraction always starts it anew.
+out=$(cd "$dir" && printf '\nNOSUCH\n' | "$extmsg" 2>"$work/stderr"); rc=$?
+[[ $rc == 1 ]] || fail "extract not found: exit $rc, expected 1"
+grep -qF 'System Message NOSUCH Not Found In Message Files!' <<<"$out" || fail "extract not found: no line"
+[[ $(cat "$work/stderr") == "q-extmsg: block \"NOSUCH\" not found in $dos_dir\\QUILLATE.MSG ($dir/QUILLATE.MSG)" ]] ||
+  fail "extract not found: standard error: $(cat "$work/stderr")"
+[[ ! -s $dir/MSGDUMP.MSG ]] || fail "extract not found: MSGDUMP.MSG not emptied"
+printf 'edited\r\n' > "$dir/MSGDUMP.MSG"
 for program in "$extmsg" "$inmsg"; do
   for option in --help --version; do
     out=$(cd "$dir" && "$program" "$option" </dev/null); rc=$?
@@ -112,5 +128,22 @@ wait_for_text imp 'Import Into [QUILLATE.MSG]:' || fail "tmux import: no file qu
 type_keys imp quillate.msg Enter
 wait_for_rc "$work/imp.rc" && [[ $(cat "$work/imp.rc") == 0 ]] || fail "tmux import: exit code"
 [[ $(cat "$dir/QUILLATE.MSG"; echo .) == "$edited." ]] || fail "tmux import: file not replaced"
+
+# The cursor on a terminal: the PC's underline (DECSCUSR 3) after the banner
+# while a question waits, and the terminal's own shape (DECSCUSR 0) given
+# back at the end, also when Ctrl-C ends the program.
+for way in ended interrupted; do
+  raw=$work/cursor_$way.raw
+  e2e_tmux_start_piped "cursor_$way" "$raw" "cd '$dir' && trap true INT; $extmsg; echo \$? > $work/cursor_$way.rc; sleep 60"
+  wait_for_text "cursor_$way" 'Extract From [QUILLATE.MSG]:' || fail "cursor $way: no question"
+  sleep 0.2
+  shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033' | tr '\n' ' ')
+  [[ $shapes == '[3 q ' ]] || fail "cursor $way: shapes while the question waits: '$shapes'"
+  if [[ $way == ended ]]; then type_keys "cursor_$way" Enter NOSUCH Enter; else tm send-keys -t "cursor_$way" C-c; fi
+  wait_for_rc "$work/cursor_$way.rc" || fail "cursor $way: did not end"
+  sleep 0.2
+  shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033' | tr '\n' ' ')
+  [[ $shapes == '[3 q [0 q ' ]] || fail "cursor $way: shapes at the end: '$shapes'"
+done
 
 e2e_finish "block tools end-to-end: all passed"

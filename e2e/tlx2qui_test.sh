@@ -33,6 +33,14 @@ grep -q '^Done!' <<<"$out" || fail "stdin N: no Done!"
 record_ok "$dir/modem.dat" || fail "stdin N: modem.dat wrong"
 [[ ! -e $dir/TELIX.CNF && ! -e $dir/tmpmodem.dat ]] || fail "stdin N: TELIX.CNF or work file left"
 
+# Numbers of any length: a BAUD beyond 38400 gives 38400 (00 96) with its
+# flag at 209, PORT the low 8 bits of the whole number (4294967298: 2).
+dir=$(fresh stdin_numbers)
+printf 'PORT=4294967298\r\nBAUD=2147483648\r\n' > "$dir/TELIX.CNF"
+(cd "$dir" && printf 'N' | "$tlx2qui" >/dev/null) || fail "numbers: exit $?"
+[[ $(od -A n -t x1 -N 3 "$dir/modem.dat" | tr -d ' ') == 009602 ]] || fail "numbers: speed and port $(od -A n -t x1 -N 3 "$dir/modem.dat")"
+[[ $(od -A n -t x1 -j 209 -N 5 "$dir/modem.dat" | tr -d ' ') == 0100960000 ]] || fail "numbers: flag and Speed32"
+
 dir=$(fresh stdin_node)
 out=$(cd "$dir" && printf 'y0x7' | "$tlx2qui"); rc=$?
 [[ $rc == 0 ]] || fail "stdin Y7: exit $rc"
@@ -59,11 +67,24 @@ out=$(cd "$dir" && printf 'Y' | "$tlx2qui"); rc=$?
 grep -q 'Input ended before the question was answered -- nothing changed.' <<<"$out" || fail "too few answers: no line"
 [[ $(ls "$dir") == TELIX.CNF ]] || fail "too few answers: left $(ls "$dir")"
 
+# The program's own failures: the screen line, status 1, and one line on
+# standard error with the DOS name, the host path and the host's reason.
+# The drive is mapped so that the DOS name is the one a DOS BBS would show.
 dir=$(fresh stdin_missing)
 rm "$dir/TELIX.CNF"
-out=$(cd "$dir" && "$tlx2qui" </dev/null); rc=$?
-[[ $rc == 0 ]] || fail "no TELIX.CNF: exit $rc"
+out=$(cd "$dir" && QUI_DRIVES="C=$work" "$tlx2qui" </dev/null 2>"$work/missing.err"); rc=$?
+[[ $rc == 1 ]] || fail "no TELIX.CNF: exit $rc, expected 1"
 grep -q '^Could not find file TELIX.CNF -- Exiting.' <<<"$out" || fail "no TELIX.CNF: no message"
+[[ $(cat "$work/missing.err") == "tlx2qui: TELIX.CNF not opened: C:\\stdin_missing\\TELIX.CNF ($dir/telix.cnf): no such file or directory" ]] ||
+  fail "no TELIX.CNF: standard error: $(cat "$work/missing.err")"
+dir=$(fresh stdin_blocked)
+mkdir "$dir/TMPMODEM.DAT"
+out=$(cd "$dir" && "$tlx2qui" </dev/null 2>"$work/blocked.err"); rc=$?
+[[ $rc == 1 ]] || fail "work file blocked: exit $rc, expected 1"
+grep -q '^Could not create file TMPMODEM.DAT -- Exiting.' <<<"$out" || fail "work file blocked: no message"
+grep -qxF "tlx2qui: TMPMODEM.DAT not created: ${dir//\//\\}\\TMPMODEM.DAT ($dir/TMPMODEM.DAT): access denied" "$work/blocked.err" ||
+  fail "work file blocked: standard error: $(cat "$work/blocked.err")"
+[[ -e $dir/TELIX.CNF ]] || fail "work file blocked: TELIX.CNF gone"
 
 # --- --help and --version run nothing
 dir=$(fresh options)

@@ -14,8 +14,9 @@ namespace initializer {
 // the variable or change the password at once.
 constexpr std::string_view ShippedSysOpPassword = "BRANE";
 
-// The current directory of the current drive as DOS reports it ("C:\BBS",
-// "C:\" at a drive's root, the host path with backslashes off the drives).
+// The current directory of the current drive as DOS reports it, letters
+// a..z in upper case ("C:\BBS\SUB.DIR" for /srv/bbs/c/bbs/sub.dir, "C:\" at
+// a drive's root, the host path with backslashes off the drives).
 std::string WorkingDirectory();
 
 // QUI_SYSOP_PASSWORD, or the shipped password when it is unset or empty

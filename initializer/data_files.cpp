@@ -28,7 +28,7 @@ namespace {
 // A file of `copies` copies of one record.
 template <typename Record>
 OutputFile Copies(std::string name, const Record& record, std::size_t copies = 1) {
-  OutputFile file{std::move(name), Record::Size, {}};
+  OutputFile file{std::move(name), Record::Size, {}, {}};
   const auto bytes = record.Encode();
   for (std::size_t i = 0; i < copies; ++i) file.Records.insert(file.Records.end(), bytes.begin(), bytes.end());
   return file;
@@ -38,7 +38,7 @@ OutputFile Copies(std::string name, const Record& record, std::size_t copies = 1
 template <typename Records>
 OutputFile Sequence(std::string name, const Records& records) {
   using Record = typename Records::value_type;
-  OutputFile file{std::move(name), Record::Size, {}};
+  OutputFile file{std::move(name), Record::Size, {}, {}};
   for (const Record& record : records) {
     const auto bytes = record.Encode();
     file.Records.insert(file.Records.end(), bytes.begin(), bytes.end());
@@ -48,8 +48,17 @@ OutputFile Sequence(std::string name, const Records& records) {
 
 using Files = std::vector<OutputFile>;
 
+// Notes a path that its field cuts, under the name `field`.
+void NoteCut(const records::PathField& path, std::string field, OutputFile& file) {
+  if (!path.Fits()) file.Cuts.push_back({std::move(field), path.Width, path.Stored()});
+}
+
 Files SystemConfigFile(const BuildInputs& in) {
-  return {Copies("QUILLATE.DAT", records::DefaultSystemConfig(in.WorkingDirectory, in.Date))};
+  OutputFile file = Copies("QUILLATE.DAT", records::DefaultSystemConfig(in.WorkingDirectory, in.Date));
+  for (const auto& path : records::DefaultSystemConfigPaths(in.WorkingDirectory)) {
+    NoteCut(path, std::string(path.Name), file);
+  }
+  return {file};
 }
 Files UserFile(const BuildInputs& in) {
   return {Copies("USER.LST", records::DefaultUserRecord(in.Date, in.SysOpPassword), 2)};
@@ -61,6 +70,10 @@ Files ModemFile(const BuildInputs&) { return {Copies("MODEM.DAT", records::Defau
 Files UploadsFiles(const BuildInputs& in) {
   const auto areas = records::DefaultFileAreas(in.WorkingDirectory);
   Files files = {Sequence("UPLOADS.DAT", areas)};
+  const auto paths = records::DefaultFileAreaPaths(in.WorkingDirectory);
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    NoteCut(paths[k], "area " + std::to_string(k + 1) + " " + std::string(paths[k].Name), files.front());
+  }
   for (const auto& area : areas) files.push_back(Copies(area.DirName + ".DIR", records::DefaultDirRecord()));
   return files;
 }

@@ -19,12 +19,20 @@ struct BuildInputs {
   std::string SysOpPassword;
 };
 
+// A path that did not fit its field and was stored cut.
+struct CutPath {
+  std::string Field;   // "SystemPath", "area 1 path"
+  std::size_t Width = 0;
+  std::string Stored;  // the text as stored, Width characters
+};
+
 // One file to write: its DOS name in the working directory, its record
-// size and all its records one after another.
+// size and all its records one after another, and the paths it holds cut.
 struct OutputFile {
   std::string Name;
   std::size_t RecordSize = 0;
   std::vector<std::uint8_t> Records;
+  std::vector<CutPath> Cuts;
 };
 
 // One builder: the text of its bullet line and the files it produces.

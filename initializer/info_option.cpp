@@ -26,7 +26,10 @@ const std::string_view HelpText =
     "  QUI_CHARSET         cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
     "\n"
     "Exit status:\n"
-    "  0    the program ended by itself, also after its usage screen\n"
+    "  0    the files are written; also the usage screen of a bare q-indata\n"
+    "  1    the files are written, but a path was cut to its field (each one\n"
+    "       named on the screen and on standard error)\n"
+    "  2    the argument is no selector 0..17 (the usage screen, nothing written)\n"
     "  n    the DOS error number of a run-time I/O error (5 access denied, ...)\n";
 
 }  // namespace initializer

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/banner.h"
 #include "console/colours.h"
@@ -24,13 +25,40 @@ constexpr std::string_view SelectorList[] = {
     "           17 = LOTTERY .DAT           ",
 };
 
-void RunSelected(int selector) {
+struct FileCut {
+  std::string File;
+  CutPath Cut;
+};
+
+std::vector<FileCut> RunSelected(int selector) {
   const auto builders = DataFileBuilders();
+  std::vector<FileCut> cuts;
+  const auto run = [&cuts](const DataFileBuilder& builder) {
+    for (const OutputFile& file : RunBuilder(builder)) {
+      for (const CutPath& cut : file.Cuts) cuts.push_back({file.Name, cut});
+    }
+  };
   if (selector != AllFiles) {
-    RunBuilder(builders[static_cast<std::size_t>(selector - 1)]);
-    return;
+    run(builders[static_cast<std::size_t>(selector - 1)]);
+  } else {
+    for (const DataFileBuilder& builder : builders) run(builder);
   }
-  for (const DataFileBuilder& builder : builders) RunBuilder(builder);
+  return cuts;
+}
+
+// After the last file: every path that did not fit, on the screen and on
+// standard error, so that the sysop learns it now and not from the next
+// quimail run that finds no BOARDS.DAT.
+void ReportCuts(const std::vector<FileCut>& cuts) {
+  console::LineEnd();
+  console::SetForeground(LightRed);
+  console::WriteLine("These paths are longer than their fields and were stored cut:");
+  for (const auto& [file, cut] : cuts) {
+    const std::string line =
+        file + " " + cut.Field + " cut to " + std::to_string(cut.Width) + " characters: " + cut.Stored;
+    console::WriteLine(line);
+    console::ReportOnStandardError("q-indata: " + line);
+  }
 }
 
 }  // namespace
@@ -61,26 +89,37 @@ void ShowUsage() {
   console::LineEnd();
 }
 
-void RunBuilder(const DataFileBuilder& builder) {
+std::vector<OutputFile> RunBuilder(const DataFileBuilder& builder) {
   BulletLine(builder.BuildingText);
-  for (const OutputFile& file : builder.Build(GatherInputs())) WriteDataFile(file);
+  std::vector<OutputFile> files = builder.Build(GatherInputs());
+  for (const OutputFile& file : files) WriteDataFile(file);
   console::WriteLine("Done!");
+  return files;
 }
 
 int RunInitializer(std::span<char*> args) {
   console::LineEnd();
   console::ShowBanner("Q-INDATA.EXE", "06-02-95", "Quillarine Data File Initialization Utility");
   console::LineEnd();
-  const std::optional<int> selector =
-      args.size() > 1 && args[1] != nullptr ? SelectorOf(args[1]) : std::nullopt;
+  const bool has_argument = args.size() > 1 && args[1] != nullptr;
+  const std::optional<int> selector = has_argument ? SelectorOf(args[1]) : std::nullopt;
+  int exit_code = 0;
   if (selector) {
-    RunSelected(*selector);
+    const std::vector<FileCut> cuts = RunSelected(*selector);
+    if (!cuts.empty()) {
+      ReportCuts(cuts);
+      exit_code = PathsCutExitCode;
+    }
   } else {
     ShowUsage();
+    if (has_argument) {
+      console::ReportOnStandardError("q-indata: \"" + std::string(args[1]) + "\" is no selector; give 0 to 17");
+      exit_code = UsageExitCode;
+    }
   }
   console::SetForeground(LightGrey);
   console::LineEnd();
-  return 0;
+  return exit_code;
 }
 
 }  // namespace initializer

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/console.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "msgblock/block_copy.h"
@@ -29,12 +30,12 @@ void CopyFileSynced(std::string_view from_name, const std::string& to_name) {
     }
     to.Sync();
     to.Close();
+    from.Close();
   } catch (const dos::RuntimeError&) {
     to = dos::RecordFile();
     (void)dos::TryDelete(to_name);
     throw;
   }
-  from.Close();
 }
 
 // Puts the finished work file in the message file's place in one rename.
@@ -49,8 +50,29 @@ void InstallWorkFile(std::string_view message_file) {
   }
   const std::string beside = DirectoryPart(message_file) + std::string(WorkFile);
   CopyFileSynced(WorkFile, beside);
-  dos::Replace(beside, message_file);
+  if (const dos::DosError replace_error = dos::TryReplace(beside, message_file); replace_error != dos::DosError::None) {
+    (void)dos::TryDelete(beside);
+    dos::Fail(replace_error, "renaming", beside + " to " + std::string(message_file));
+  }
   dos::Delete(WorkFile);
+}
+
+// Builds the new message file in the open work file and puts it in place.
+// False when the block is not there (the work file is deleted then).
+bool BuildAndInstall(dos::TextFile& messages, dos::TextFile& dump, dos::TextFile& work,
+                     std::string_view message_file, std::string_view name) {
+  const bool found = CopyWithNewBlock(messages, dump, work, name);
+  messages.Close();
+  dump.Close();
+  if (!found) {
+    work.Close();
+    dos::Delete(WorkFile);
+    return false;
+  }
+  work.Sync();
+  work.Close();
+  InstallWorkFile(message_file);
+  return true;
 }
 
 }  // namespace
@@ -82,17 +104,20 @@ ImportResult ImportBlock(std::string_view message_file, std::string_view name) {
   dump.OpenRead(DumpFile);
   dos::TextFile work;
   work.Create(WorkFile);
-  const bool found = CopyWithNewBlock(messages, dump, work, name);
-  messages.Close();
-  dump.Close();
-  if (!found) {
-    work.Close();
-    dos::Delete(WorkFile);
-    return ImportResult::NotFound;
+  // A stop (a failed step, Ctrl-C, SIGTERM) leaves no work file behind; the
+  // message file is unchanged up to the one step that replaces it.
+  console::RemoveOnInterrupt(WorkFile);
+  bool found = false;
+  try {
+    found = BuildAndInstall(messages, dump, work, message_file, name);
+  } catch (const dos::RuntimeError&) {
+    work = dos::TextFile();
+    (void)dos::TryDelete(WorkFile);
+    console::RemoveOnInterrupt({});
+    throw;
   }
-  work.Sync();
-  work.Close();
-  InstallWorkFile(message_file);
+  console::RemoveOnInterrupt({});
+  if (!found) return ImportResult::NotFound;
   return ImportResult::Replaced;
 }
 

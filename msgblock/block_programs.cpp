@@ -6,6 +6,7 @@
 #include "console/banner.h"
 #include "console/colours.h"
 #include "console/console.h"
+#include "dos/filesystem.h"
 #include "msgblock/block_files.h"
 #include "msgblock/block_format.h"
 
@@ -34,18 +35,36 @@ std::string AskMessageFile(std::string_view question) {
   return answer.empty() ? std::string(DefaultMessageFile) : answer;
 }
 
+// The message file as a log needs it: its full DOS name and the host file
+// it stands for.
+std::string FileNamed(std::string_view file) {
+  return dos::ExpandPath(file) + " (" + dos::HostPath(file) + ")";
+}
+
+// One of the program's own failures: its line on the screen (in the colour
+// selected), one line for standard error, and the failure status.
+int ReportFailure(std::string_view program, const std::string& screen_line, const std::string& error_line) {
+  console::WriteLine(screen_line);
+  console::ReportOnStandardError(std::string(program) + ": " + error_line);
+  return FailureExitCode;
+}
+
 // Nothing has been touched while a question waits, so running out of
 // answers only needs saying.
-int ReportInputEnded() {
+int ReportInputEnded(std::string_view program) {
   console::LineEnd();
   console::SetForeground(White);
   console::WriteLine("Input ended before the question was answered -- nothing changed.");
+  console::ReportOnStandardError(std::string(program) + ": standard input ended before the question was answered");
   return InputEndedExitCode;
 }
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 }  // namespace
 
 int RunExtract() {
+  constexpr std::string_view Program = "q-extmsg";
   console::ShowBanner("Q-EXTMSG v1.01", BannerDate,
                       "Main Quillarine External Block Message File Extract Routines.");
   console::LineEnd();
@@ -54,23 +73,24 @@ int RunExtract() {
     file = AskMessageFile("Enter Message File To Extract From [QUILLATE.MSG]: ");
     name = Ask("Enter Message Name To Extract To MSGDUMP.MSG: ");
   } catch (const console::InputEnded&) {
-    return ReportInputEnded();
+    return ReportInputEnded(Program);
   }
   console::SetForeground(White);
   switch (ExtractBlock(file, name)) {
     case ExtractResult::Extracted:
-      break;
+      return 0;
     case ExtractResult::NotFound:
-      console::WriteLine("System Message " + name + " Not Found In Message Files!");
-      break;
+      return ReportFailure(Program, "System Message " + name + " Not Found In Message Files!",
+                           "block " + Quoted(name) + " not found in " + FileNamed(file));
     case ExtractResult::SameFile:
-      console::WriteLine("Cannot extract from " + file + " into itself -- nothing changed.");
-      break;
+      return ReportFailure(Program, "Cannot extract from " + file + " into itself -- nothing changed.",
+                           "cannot extract from " + FileNamed(file) + " into itself");
   }
   return 0;
 }
 
 int RunImport() {
+  constexpr std::string_view Program = "q-inmsg";
   console::ShowBanner("Q-INMSG v1.01", BannerDate, "Main Quillarine External Block Message File Import Routines.");
   console::LineEnd();
   std::string name, file;
@@ -78,23 +98,22 @@ int RunImport() {
     name = Ask("Enter Message Name To Import From MSGDUMP.MSG: ");
     if (name.empty()) {
       console::SetForeground(White);
-      console::WriteLine("No message name given -- nothing imported.");
-      return 0;
+      return ReportFailure(Program, "No message name given -- nothing imported.", "no message name given");
     }
     file = AskMessageFile("Enter Message File To Import Into [QUILLATE.MSG]: ");
   } catch (const console::InputEnded&) {
-    return ReportInputEnded();
+    return ReportInputEnded(Program);
   }
   console::SetForeground(White);
   switch (ImportBlock(file, name)) {
     case ImportResult::Replaced:
-      break;
+      return 0;
     case ImportResult::NotFound:
-      console::WriteLine("System Message " + name + " Not Found In Message File " + file + "!");
-      break;
+      return ReportFailure(Program, "System Message " + name + " Not Found In Message File " + file + "!",
+                           "block " + Quoted(name) + " not found in " + FileNamed(file));
     case ImportResult::SameFile:
-      console::WriteLine("Cannot import into " + file + ", the exchange or work file -- nothing changed.");
-      break;
+      return ReportFailure(Program, "Cannot import into " + file + ", the exchange or work file -- nothing changed.",
+                           "cannot import into " + FileNamed(file) + ", the exchange or work file");
   }
   return 0;
 }

@@ -30,11 +30,11 @@ constexpr FieldDefault Area2Defaults[] = {
     DefaultByte(159, 1), DefaultByte(160, 1), DefaultText(164, 20, "d30"), DefaultLong(227, 1),
 };
 
-FileAreaRecord BuildArea(std::span<const FieldDefault> defaults, std::string_view path) {
+FileAreaRecord BuildArea(std::span<const FieldDefault> defaults, const PathField& path) {
   std::array<std::uint8_t, FileAreaRecord::Size> image{};
   ApplyDefaults(image, defaults);
-  PutString(image, 54, PathWidth, path);
-  PutString(image, 95, PathWidth, GetString(image, 54, PathWidth));  // a copy of the text at 54
+  PutString(image, path.Offset, path.Width, path.Text);
+  PutString(image, 95, PathWidth, GetString(image, path.Offset, path.Width));  // a copy of the text at 54
   return FileAreaRecord::Decode(image);
 }
 
@@ -57,8 +57,13 @@ std::array<std::uint8_t, FileAreaRecord::Size> FileAreaRecord::Encode() const {
 }
 
 std::array<FileAreaRecord, 2> DefaultFileAreas(std::string_view working_directory) {
-  return {BuildArea(Area1Defaults, JoinDirectory(working_directory, "\\DLOADS\\SYSOP\\")),
-          BuildArea(Area2Defaults, JoinDirectory(working_directory, "\\DLOADS\\MISC\\"))};
+  const auto paths = DefaultFileAreaPaths(working_directory);
+  return {BuildArea(Area1Defaults, paths[0]), BuildArea(Area2Defaults, paths[1])};
+}
+
+std::array<PathField, 2> DefaultFileAreaPaths(std::string_view working_directory) {
+  return {PathField{"path", 54, PathWidth, JoinDirectory(working_directory, "\\DLOADS\\SYSOP\\")},
+          PathField{"path", 54, PathWidth, JoinDirectory(working_directory, "\\DLOADS\\MISC\\")}};
 }
 
 }  // namespace records

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/path_text.h"
+
 namespace records {
 
 // A file area. Its list file is DirName + ".DIR".
@@ -28,5 +30,9 @@ struct FileAreaRecord {
 // The two default areas, "SysOp Directory" and "Miscellaneous", whose
 // download paths lie under `working_directory` (DOS form, such as "C:\BBS").
 std::array<FileAreaRecord, 2> DefaultFileAreas(std::string_view working_directory);
+
+// The download paths of the two default areas (the text at 54, which the
+// text at 95 copies).
+std::array<PathField, 2> DefaultFileAreaPaths(std::string_view working_directory);
 
 }  // namespace records

@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "records/path_text.h"
 
 namespace records {
 
@@ -35,5 +38,10 @@ struct SystemConfig {
 // The default record for a BBS whose home is `working_directory` (DOS form,
 // such as "C:\BBS"), dated `date_text` (MM/DD/YY).
 SystemConfig DefaultSystemConfig(std::string_view working_directory, std::string_view date_text);
+
+// The paths of the default record for that home, in the order of their
+// fields: SystemPath, TextPath, MessagePath, MenuPath and the COMMENT1.TXT
+// path at 2225.
+std::vector<PathField> DefaultSystemConfigPaths(std::string_view working_directory);
 
 }  // namespace records

@@ -99,14 +99,22 @@ std::string ArjCommentCommand(std::string_view working_directory) {
 }
 
 void StoreDirectories(ByteSpan image, std::string_view working_directory) {
-  PutString(image, 0, 60, JoinDirectory(working_directory, "\\SYSTEM\\"));
-  PutString(image, 61, 60, JoinDirectory(working_directory, "\\TEXT\\"));
-  PutString(image, 122, 60, JoinDirectory(working_directory, "\\MSGS\\"));
-  PutString(image, 183, 60, JoinDirectory(working_directory, "\\MENUS\\"));
-  PutString(image, 2225, 80, JoinDirectory(working_directory, "\\COMMENT1.TXT"));
+  for (const PathField& path : DefaultSystemConfigPaths(working_directory)) {
+    PutString(image, path.Offset, path.Width, path.Text);
+  }
 }
 
 }  // namespace
+
+std::vector<PathField> DefaultSystemConfigPaths(std::string_view working_directory) {
+  return {
+      {"SystemPath", 0, 60, JoinDirectory(working_directory, "\\SYSTEM\\")},
+      {"TextPath", 61, 60, JoinDirectory(working_directory, "\\TEXT\\")},
+      {"MessagePath", 122, 60, JoinDirectory(working_directory, "\\MSGS\\")},
+      {"MenuPath", 183, 60, JoinDirectory(working_directory, "\\MENUS\\")},
+      {"COMMENT1.TXT path", 2225, 80, JoinDirectory(working_directory, "\\COMMENT1.TXT")},
+  };
+}
 
 SystemConfig DefaultSystemConfig(std::string_view working_directory, std::string_view date_text) {
   std::array<std::uint8_t, SystemConfig::Size> image{};

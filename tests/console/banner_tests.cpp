@@ -54,6 +54,7 @@ TEST(BannerTest, ThreeRowsInTheirColoursAndFivePiecesOfHalfASecond) {
   EXPECT_EQ(console::Out().CursorRow(), 5);
   EXPECT_EQ(console::Out().Foreground(), 1);
   EXPECT_TRUE(console::Out().CursorVisible());
+  EXPECT_EQ(console::Out().CurrentCursorShape(), console::CursorShape::Underline);
   EXPECT_EQ(Delays(), Repeat(FadeIn(), 5));
 }
 
@@ -138,6 +139,27 @@ TEST(BannerTerminalTest, EachStepIsShownBeforeItsPause) {
   };
   EXPECT_EQ(at_pause, want);
   EXPECT_EQ(*shown, "\x1b[0;91mab");
+  UseModelOnly();
+}
+
+// On a terminal the cursor is hidden while the banner fades in and is the
+// PC's underline (DECSCUSR 3) afterwards.
+TEST(BannerTerminalTest, CursorHiddenDuringTheBannerThenAnUnderline) {
+  UseModelOnly();
+  auto shown = std::make_shared<std::string>();
+  auto renderer = std::make_unique<console::TerminalRenderer>(console::Out(), console::Charset::Utf8,
+                                                              [shown](std::string_view bytes) {
+                                                                *shown += bytes;
+                                                                return true;
+                                                              });
+  console::detail::UseRendererForTesting(console::detail::Mode::Terminal, std::move(renderer), [](int) {});
+  console::ShowBanner("T", "D", "X");
+  console::Flush();
+  const std::size_t hidden = shown->find("\x1b[?25l");
+  ASSERT_NE(hidden, std::string::npos);
+  EXPECT_LT(hidden, shown->find("\x1b[0;34mT")) << "hidden with the first (black) fade step";
+  EXPECT_EQ(shown->find("\x1b[?25h"), shown->size() - 11) << "shown only at the end";
+  EXPECT_TRUE(shown->ends_with("\x1b[?25h\x1b[3 q")) << "visible as an underline at the end";
   UseModelOnly();
 }
 

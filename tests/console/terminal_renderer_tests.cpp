@@ -114,7 +114,27 @@ TEST(TerminalRendererTest, FinishResetsColoursAndShowsTheCursorWhereTheModelHasI
   t.screen.Write("x");
   t.Take();
   t.renderer.Finish();
-  EXPECT_EQ(t.Take(), "\x1b[0;91mx\x1b[?25l\x1b[0m\x1b[?25h");
+  EXPECT_EQ(t.Take(), "\x1b[0;91mx\x1b[?25l\x1b[0m\x1b[?25h\x1b[0 q") << "the terminal's own cursor shape";
+}
+
+// The PC's underline cursor is DECSCUSR 3 (blinking underline), sent once
+// when the model asks for it; the end gives the terminal its own shape
+// (DECSCUSR 0) back.
+TEST(TerminalRendererTest, UnderlineCursorShapeAndTheTerminalsOwnAtTheEnd) {
+  Terminal t;
+  t.renderer.Flush();
+  t.Take();
+  t.screen.SetCursorShape(console::CursorShape::Underline);
+  t.renderer.Flush();
+  EXPECT_EQ(t.Take(), "\x1b[3 q");
+  t.renderer.Flush();
+  EXPECT_EQ(t.Take(), "") << "sent once";
+  t.screen.SetCursorShape(console::CursorShape::TerminalDefault);
+  t.renderer.Flush();
+  EXPECT_EQ(t.Take(), "\x1b[0 q");
+  t.screen.SetCursorShape(console::CursorShape::Underline);
+  t.renderer.Finish();
+  EXPECT_EQ(t.Take(), "\x1b[3 q\x1b[0m\x1b[?25h\x1b[0 q");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/testing.h"
@@ -15,6 +16,7 @@ namespace {
 
 using tools_test::Exists;
 using tools_test::ReadFile;
+using tools_test::WithDirectory;
 using tools_test::WorkDir;
 using tools_test::WriteFile;
 
@@ -43,11 +45,18 @@ struct Case {
   int exit_code;
   const char* installed;    // the file that gets the new record, or nullptr
   const char* shown;        // a text on the screen afterwards
+  // The one line for standard error, "" for none; {dos} and {host} stand
+  // for the directory's DOS and host forms.
+  std::string error_line = "";
 };
 
+constexpr const char* InputEndedLine = "tlx2qui: standard input ended before the question was answered";
+
 const Case Cases[] = {
-    {"no TELIX.CNF", nullptr, nullptr, false, "", 0, nullptr, "Could not find file TELIX.CNF -- Exiting."},
-    {"work file blocked", "TELIX.CNF", nullptr, true, "N", 0, nullptr, "Could not create file TMPMODEM.DAT -- Exiting."},
+    {"no TELIX.CNF", nullptr, nullptr, false, "", 1, nullptr, "Could not find file TELIX.CNF -- Exiting.",
+     "tlx2qui: TELIX.CNF not opened: {dos}\\TELIX.CNF ({host}/telix.cnf): no such file or directory"},
+    {"work file blocked", "TELIX.CNF", nullptr, true, "N", 1, nullptr, "Could not create file TMPMODEM.DAT -- Exiting.",
+     "tlx2qui: TMPMODEM.DAT not created: {dos}\\TMPMODEM.DAT ({host}/TMPMODEM.DAT): access denied"},
     {"single node", "TELIX.CNF", nullptr, false, "N", 0, "modem.dat", "Done!"},
     {"lower-case name and key", "telix.cnf", nullptr, false, "n", 0, "modem.dat", "Is your system Multi-Node? [Y/N]: N"},
     {"ignored keys not echoed", "Telix.Cnf", nullptr, false, "xq7\rN", 0, "modem.dat", "Is your system Multi-Node? [Y/N]: N "},
@@ -57,9 +66,9 @@ const Case Cases[] = {
     {"overwrite accepted", "TELIX.CNF", "MODEM.DAT", false, "Ny", 0, "MODEM.DAT", "WARNING: MODEM.DAT ALREADY EXISTS!  Overwrite?  [Y/N]: Y"},
     {"overwrite declined", "TELIX.CNF", "MODEM.DAT", false, "NN", 0, nullptr, "Overwrite?  [Y/N]: N"},
     {"node file declined", "TELIX.CNF", "MODEM2.DAT", false, "Y2n", 0, nullptr, "WARNING: MODEM2.DAT ALREADY"},
-    {"input ends at first question", "TELIX.CNF", nullptr, false, "", 1, nullptr, "Input ended before the question was answered"},
-    {"input ends at node question", "TELIX.CNF", nullptr, false, "Yx", 1, nullptr, "nothing changed."},
-    {"input ends at overwrite question", "TELIX.CNF", "MODEM.DAT", false, "N", 1, nullptr, "nothing changed."},
+    {"input ends at first question", "TELIX.CNF", nullptr, false, "", 1, nullptr, "Input ended before the question was answered", InputEndedLine},
+    {"input ends at node question", "TELIX.CNF", nullptr, false, "Yx", 1, nullptr, "nothing changed.", InputEndedLine},
+    {"input ends at overwrite question", "TELIX.CNF", "MODEM.DAT", false, "N", 1, nullptr, "nothing changed.", InputEndedLine},
 };
 
 TEST(Conversion, EveryWayOutLeavesItsFiles) {
@@ -74,6 +83,9 @@ TEST(Conversion, EveryWayOutLeavesItsFiles) {
     EXPECT_EQ(converter::RunConversion(), c.exit_code);
 
     EXPECT_TRUE(ScreenShows(c.shown)) << c.shown;
+    const std::vector<std::string> error_lines =
+        c.error_line.empty() ? std::vector<std::string>{} : std::vector<std::string>{WithDirectory(c.error_line, dir.Path())};
+    EXPECT_EQ(console::StandardErrorLines(), error_lines);
     const bool succeeded = c.installed != nullptr;
     if (c.telix_name) {
       EXPECT_EQ(Exists(dir.Path() / c.telix_name), !succeeded);
@@ -113,7 +125,7 @@ TEST(Conversion, ScreenHasTitleAndColours) {
 }
 
 // A target that cannot be replaced (here a directory of that name) stops
-// the run with a run-time error; TELIX.CNF stays, the work file lies beside.
+// the run with a run-time error; TELIX.CNF stays, the work file is removed.
 TEST(Conversion, TargetThatCannotBeReplacedStopsTheRun) {
   WorkDir dir;
   WriteFile(dir.Path() / "TELIX.CNF", Telix);
@@ -121,7 +133,7 @@ TEST(Conversion, TargetThatCannotBeReplacedStopsTheRun) {
   console::testing::UseModelOnly("NY");
   EXPECT_THROW(converter::RunConversion(), dos::RuntimeError);
   EXPECT_TRUE(Exists(dir.Path() / "TELIX.CNF"));
-  EXPECT_TRUE(IsNewRecord(dir.Path() / "tmpmodem.dat"));
+  EXPECT_FALSE(Exists(dir.Path() / "tmpmodem.dat"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "MODEM.DAT"));
 }
 
@@ -160,6 +172,7 @@ TEST(Conversion, EveryFailedOperationLeavesOldOrNewRecord) {
     if (!replaced) {
       EXPECT_TRUE(Exists(dir.Path() / "TELIX.CNF"));
     }
+    EXPECT_FALSE(Exists(dir.Path() / "tmpmodem.dat")) << "work file left";
     if (!stopped && !replaced) {
       // Only the two failures the program reports itself end it in order.
       EXPECT_TRUE(ScreenShows("Could not find file TELIX.CNF") || ScreenShows("Could not create file TMPMODEM.DAT"));

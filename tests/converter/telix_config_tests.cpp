@@ -49,17 +49,50 @@ TEST(TelixKeys, OtherBytesThanLettersAreNotUpperCased) {
   EXPECT_EQ(converter::UpperCaseAscii("az\x84\xE1{}09"), "AZ\x84\xE1{}09");
 }
 
-TEST(TelixNumber, ParsesWholeSignedDecimals) {
+// A number of any length: the speed is the number itself or 38400 outside
+// 0..38400, the port byte the number's low 8 bits; no number gives 0 for both.
+TEST(TelixNumber, WholeSignedDecimalsOfAnyLength) {
+  const std::string digits300 = "1" + std::string(299, '0');
   const struct {
-    const char* text;
-    std::int32_t expected;
+    std::string text;
+    std::uint16_t speed;
+    std::uint8_t port_byte;
   } cases[] = {
-      {"", 0},       {"0", 0},           {"2400", 2400},         {"  2400", 2400},      {"+12", 12},
-      {"-5", -5},    {"2400 ", 0},       {"24x", 0},             {"FAST", 0},           {"-", 0},
-      {" ", 0},      {"1 2", 0},         {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-      {"2147483648", 0}, {"99999999999999999999", 0}, {"\t5", 0},
+      {"", 0, 0},
+      {"0", 0, 0},
+      {"-0", 0, 0},
+      {"2400", 2400, 0x60},
+      {"  2400", 2400, 0x60},
+      {"+12", 12, 12},
+      {"-5", 38400, 0xFB},
+      {"-256", 38400, 0},
+      {"2400 ", 0, 0},
+      {"24x", 0, 0},
+      {"FAST", 0, 0},
+      {"-", 0, 0},
+      {" ", 0, 0},
+      {"1 2", 0, 0},
+      {"\t5", 0, 0},
+      {"38400", 38400, 0x00},
+      {"38401", 38400, 0x01},
+      {"2147483647", 38400, 0xFF},
+      {"2147483648", 38400, 0x00},
+      {"4294967298", 38400, 2},
+      {"-2147483649", 38400, 0xFF},
+      {"18446744073709551615", 38400, 0xFF},     // 2^64 - 1
+      {"18446744073709551616", 38400, 0x00},     // 2^64: wraps to 0, still beyond
+      {"18446744073709551618", 38400, 0x02},     // 2^64 + 2
+      {"-18446744073709551616", 38400, 0x00},
+      {"99999999999999999999", 38400, 0xFF},    // ...999 mod 256 = 255
+      {"00000000000000000000000002", 2, 2},
+      {digits300, 38400, 0x00},                  // 10^299 is a multiple of 256
+      {digits300 + "7", 38400, 0x07},
+      {digits300 + "x", 0, 0},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(converter::TelixNumber(text), expected) << '"' << text << '"';
+  for (const auto& [text, speed, port_byte] : cases) {
+    EXPECT_EQ(converter::TelixSpeed(text), speed) << '"' << text << '"';
+    EXPECT_EQ(converter::TelixPortByte(text), port_byte) << '"' << text << '"';
+  }
 }
 
 TEST(TelixRecord, SpeedAndSpeedFlagFollowBaud) {
@@ -72,6 +105,7 @@ TEST(TelixRecord, SpeedAndSpeedFlagFollowBaud) {
       {{"BAUD=115200"}, 38400, 1}, {{}, 0, 0},                  {{"BAUD=FAST"}, 0, 0},
       {{"BAUD=7000"}, 7000, 0},   {{"BAUD=7001"}, 7001, 1},     {{"BAUD=38400"}, 38400, 1},
       {{"BAUD=38401"}, 38400, 1}, {{"BAUD=-1"}, 38400, 1},      {{"BAUD= 1200"}, 1200, 0},
+      {{"BAUD=2147483648"}, 38400, 1}, {{"BAUD=" + std::string(300, '9')}, 38400, 1},
   };
   for (const auto& [lines, speed, flag] : cases) {
     const auto record = converter::BuildModemRecord(converter::ReadTelixLines(lines));
@@ -115,6 +149,7 @@ TEST(TelixRecord, PortGivesNumberAndDeviceName) {
       {{"PORT=258"}, 2, "COM258"},
       {{"PORT=X1"}, 0, "COMX1"},
       {{"PORT=12345678"}, 0x4E, "COM1234567"},
+      {{"PORT=4294967298"}, 2, "COM4294967"},
   };
   for (const auto& [lines, com_port, port_name] : cases) {
     const auto record = converter::BuildModemRecord(converter::ReadTelixLines(lines));

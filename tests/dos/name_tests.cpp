@@ -184,6 +184,9 @@ TEST_F(NameTest, AFailureIsDescribedWithTheFullDosNameTheHostPathAndTheReason) {
             "C:\\BSS\\QUILLATE.DAT (" + Root() + "/c/bss/quillate.dat): no such file or directory");
   EXPECT_EQ(dos::DescribeFailure("msgs\\general.idx", dos::DosError::AccessDenied),
             "C:\\BBS\\msgs\\general.idx (" + Root() + "/c/BBS/msgs/GENERAL.IDX): access denied");
+  // A create refused: the file is not there, but that is not why.
+  EXPECT_EQ(dos::DescribeFailure("TMPMODEM.DAT", dos::DosError::AccessDenied),
+            "C:\\BBS\\TMPMODEM.DAT (" + Root() + "/c/BBS/tmpmodem.dat): access denied");
   EXPECT_EQ(dos::DescribeFailure("Q:\\QUILLATE.DAT", dos::DosError::PathNotFound),
             "Q:\\QUILLATE.DAT: drive Q: is not mapped in QUI_DRIVES");
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,27 +61,33 @@ TEST_F(InitializerTest, ArgumentsDecideWhichFilesAreTouched) {
     std::vector<std::string> args;
     Names files;
     bool usage;
+    int exit_code;
   } cases[] = {
-      {{}, {}, true},
-      {{"0"}, AllNames, false},
-      {{"5abc"}, {"network.dat"}, false},
-      {{"7"}, {"uploads.dat", "sysop.dir", "misc.dir"}, false},
-      {{"17", "1"}, {"lottery.dat"}, false},  // further arguments are ignored
-      {{"18"}, {}, true},
-      {{"99"}, {}, true},
-      {{"-1"}, {}, true},
-      {{"abc"}, {}, true},
-      {{"/?"}, {}, true},
+      {{}, {}, true, 0},
+      {{"0"}, AllNames, false, 0},
+      {{"5abc"}, {"network.dat"}, false, 0},
+      {{"7"}, {"uploads.dat", "sysop.dir", "misc.dir"}, false, 0},
+      {{"17", "1"}, {"lottery.dat"}, false, 0},  // further arguments are ignored
+      {{"18"}, {}, true, 2},
+      {{"99"}, {}, true, 2},
+      {{"-1"}, {}, true, 2},
+      {{"abc"}, {}, true, 2},
+      {{"/?"}, {}, true, 2},
+      {{""}, {}, true, 2},
   };
-  for (const auto& [args, files, usage] : cases) {
-    const std::string label = args.empty() ? "(none)" : args[0];
+  for (const auto& [args, files, usage, exit_code] : cases) {
+    const std::string label = args.empty() ? "(none)" : "\"" + args[0] + "\"";
     for (const auto& name : FilesHere()) fs::remove(name);
     EnterDirectory(fs::current_path());
     console::testing::UseModelOnly();
-    EXPECT_EQ(Run(args), 0) << label;
+    EXPECT_EQ(Run(args), exit_code) << label;
     EXPECT_EQ(FilesHere(), files) << label;
     EXPECT_EQ(console::testing::RowText(FirstOutputRow + 1).rfind("USAGE: Q-IDATA <##>", 0) == 0, usage)
         << label << "\n" << ScreenText();
+    const std::vector<std::string> error_lines =
+        exit_code == 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{"q-indata: " + label + " is no selector; give 0 to 17"};
+    EXPECT_EQ(console::StandardErrorLines(), error_lines) << label;
   }
 }
 
@@ -164,6 +173,7 @@ TEST_F(InitializerTest, ReadOnlyTargetStopsTheRunAfterItsBuildingText) {
     FAIL() << "no run-time error";
   } catch (const dos::RuntimeError& error) {
     EXPECT_EQ(error.ExitCode(), 5);
+    EXPECT_EQ(dos::RuntimeErrorLine(error), "Runtime error 005: access denied, creating BOARDS.DAT");
   }
   const std::string macro_done = Bullet("Building MACRO.LST...");
   EXPECT_EQ(console::testing::RowText(FirstOutputRow + 2).substr(0, macro_done.size()), macro_done);
@@ -210,31 +220,96 @@ TEST_F(InitializerTest, PasswordComesFromTheSettingAndIsNeverShown) {
   }
 }
 
-TEST_F(InitializerTest, PathsFollowTheWorkingDirectory) {
-  const auto system_path = [this] {
-    const auto bytes = Bytes("quillate.dat");
-    return std::string(bytes.begin() + 1, bytes.begin() + 1 + bytes[0]);
+std::string StoredText(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(offset) + 1,
+                     bytes.begin() + static_cast<std::ptrdiff_t>(offset) + 1 + bytes[offset]);
+}
+
+// The working directory is stored as DOS reports it: letters a..z in upper
+// case, every other byte of the host's names as it is.
+TEST_F(InitializerTest, PathsFollowTheWorkingDirectoryInUpperCase) {
+  const struct {
+    fs::path directory;  // below the drive's root
+    std::string dos_form;
+  } cases[] = {
+      {"", "C:"},  // the root of the mapped drive: one backslash after the colon
+      {"BBS", "C:\\BBS"},
+      {fs::path("bbs") / "sub.dir", "C:\\BBS\\SUB.DIR"},
+      {fs::path("Bbs") / "m\xC3\xBCll-1_x", "C:\\BBS\\M\xC3\xBCLL-1_X"},  // UTF-8 bytes as they are
   };
-  const auto upload_path = [this] {
-    const auto bytes = Bytes("uploads.dat");
-    return std::string(bytes.begin() + 55, bytes.begin() + 55 + bytes[54]);
-  };
-  // The root of the mapped drive: one backslash after the colon.
-  EnterDirectory(root_);
-  ASSERT_EQ(Run({"1"}), 0);
-  EXPECT_EQ(system_path(), "C:\\SYSTEM\\");
-  // Outside every mapped drive: the host path with backslashes, cut to the fields.
+  for (const auto& [directory, dos_form] : cases) {
+    SCOPED_TRACE(dos_form);
+    fs::create_directories(root_ / directory);
+    EnterDirectory(root_ / directory);
+    console::testing::UseModelOnly();
+    ASSERT_EQ(Run({"1"}), 0);
+    ASSERT_EQ(Run({"7"}), 0);
+    const auto config = Bytes("quillate.dat");
+    EXPECT_EQ(StoredText(config, 0), dos_form + "\\SYSTEM\\");
+    EXPECT_EQ(StoredText(config, 122), dos_form + "\\MSGS\\");
+    EXPECT_EQ(StoredText(config, 2225), dos_form + "\\COMMENT1.TXT");
+    const auto uploads = Bytes("uploads.dat");
+    EXPECT_EQ(StoredText(uploads, 54), dos_form + "\\DLOADS\\SYSOP\\");
+    EXPECT_EQ(StoredText(uploads, 241 + 95), dos_form + "\\DLOADS\\MISC\\");
+  }
+  // Outside every mapped drive: the host path with backslashes, upper-cased.
   ::unsetenv("QUI_DRIVES");
-  const fs::path deep = root_ / std::string(40, 'd');
-  fs::create_directory(deep);
-  EnterDirectory(deep);
+  EnterDirectory(root_ / "bbs");
   ASSERT_EQ(Run({"1"}), 0);
-  ASSERT_EQ(Run({"7"}), 0);
-  std::string host_form = deep.string();
-  for (char& c : host_form) c = c == '/' ? '\\' : c;
-  ASSERT_GE(host_form.size(), 53u);
-  EXPECT_EQ(system_path(), (host_form + "\\SYSTEM\\").substr(0, 60));
-  EXPECT_EQ(upload_path(), (host_form + "\\DLOADS\\SYSOP\\").substr(0, 40));
+  std::string host_form = (root_ / "bbs").string();
+  for (char& c : host_form) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(StoredText(Bytes("quillate.dat"), 0), host_form + "\\SYSTEM\\");
+}
+
+// The 25 screen rows one after another, 80 columns each, so that a line
+// that wrapped reads whole.
+std::string FlatScreen() {
+  std::string text;
+  for (int row = 1; row <= console::Rows; ++row) text += console::testing::RowText(row);
+  return text;
+}
+
+// From a deep directory the files are still written as the format wants
+// (each path cut to its field), and after the last file every cut field
+// is named with the text stored, on the screen and on standard error.
+TEST_F(InitializerTest, PathsCutByTheirFieldsAreNamedAfterTheLastFile) {
+  const std::string deep(50, 'd');
+  fs::create_directories(root_ / "bbs" / deep);
+  EnterDirectory(root_ / "bbs" / deep);
+  const std::string home = "C:\\BBS\\" + std::string(50, 'D');  // 57 characters
+  ASSERT_EQ(Run({"0"}), initializer::PathsCutExitCode);
+  EXPECT_EQ(FilesHere(), AllNames);
+  const auto config = Bytes("quillate.dat");
+  EXPECT_EQ(StoredText(config, 0), (home + "\\SYSTEM\\").substr(0, 60));
+  EXPECT_EQ(StoredText(config, 2225), home + "\\COMMENT1.TXT") << "70 characters fit the field of 80";
+  EXPECT_EQ(StoredText(Bytes("uploads.dat"), 54), (home + "\\DLOADS\\SYSOP\\").substr(0, 40));
+
+  const auto cut = [&home](const std::string& what, std::size_t width, const std::string& tail) {
+    return what + " cut to " + std::to_string(width) + " characters: " + (home + tail).substr(0, width);
+  };
+  const std::vector<std::string> lines = {
+      cut("QUILLATE.DAT SystemPath", 60, "\\SYSTEM\\"),      cut("QUILLATE.DAT TextPath", 60, "\\TEXT\\"),
+      cut("QUILLATE.DAT MessagePath", 60, "\\MSGS\\"),       cut("QUILLATE.DAT MenuPath", 60, "\\MENUS\\"),
+      cut("UPLOADS.DAT area 1 path", 40, "\\DLOADS\\SYSOP\\"), cut("UPLOADS.DAT area 2 path", 40, "\\DLOADS\\MISC\\"),
+  };
+  std::vector<std::string> error_lines;
+  for (const auto& line : lines) error_lines.push_back("q-indata: " + line);
+  EXPECT_EQ(console::StandardErrorLines(), error_lines);
+
+  const std::string screen = FlatScreen();
+  std::size_t at = screen.find(Bullet("Building LOTTERY.DAT..."));
+  ASSERT_NE(at, std::string::npos) << ScreenText();
+  at = screen.find("These paths are longer than their fields and were stored cut:", at);
+  ASSERT_NE(at, std::string::npos) << ScreenText();
+  for (const auto& line : lines) {
+    const std::size_t found = screen.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << ScreenText();
+    EXPECT_EQ(found % console::Columns, 0u) << "starts a row: " << line;
+    at = found + line.size();
+  }
+  const int last_row = static_cast<int>(at / console::Columns) + 1;
+  EXPECT_EQ(console::Out().At(1, last_row).Foreground(), 12);
+  EXPECT_EQ(console::testing::RowText(console::Rows).find_first_not_of(' '), std::string::npos) << "an empty line ends it";
 }
 
 TEST_F(InitializerTest, EveryFailingFileOperationStopsTheRun) {
@@ -253,6 +328,46 @@ TEST_F(InitializerTest, EveryFailingFileOperationStopsTheRun) {
     std::string line = console::testing::RowText(FirstOutputRow);
     line.erase(line.find_last_not_of(' ') + 1);
     EXPECT_EQ(line, "\xFE Building UPLOADS.DAT (w/SYSOP.DIR and MISC.DIR)...") << "operation " << k;
+  }
+}
+
+// A run that fails at any host operation (a full disk, say) leaves every
+// data file either as it was or as the run builds it, whole, and no work
+// file: each file is written under a work name, synced and renamed over
+// the old one.
+TEST_F(InitializerTest, AFailedRunLeavesEachOldFileOrItsNewOneWhole) {
+  using Contents = std::map<std::string, std::vector<std::uint8_t>>;
+  const auto contents = [this] {
+    Contents files;
+    for (const auto& name : FilesHere()) files[name] = Bytes(name);
+    return files;
+  };
+  ASSERT_EQ(Run({"0"}), 0);
+  const Contents old_files = contents();
+  dos::SetClockForTesting(dos::DateTime{2026, 12, 24, 4, 23, 59, 58, 0});
+  dos::testing::FailOperation(0, dos::DosError::None);
+  console::testing::UseModelOnly();
+  ASSERT_EQ(Run({"0"}), 0);
+  const std::uint64_t operations = dos::testing::OperationCount();
+  const Contents new_files = contents();
+  ASSERT_NE(old_files.at("quillate.dat"), new_files.at("quillate.dat")) << "the dates differ";
+  for (std::uint64_t k = 1; k <= operations; ++k) {
+    SCOPED_TRACE("failing operation " + std::to_string(k) + " of " + std::to_string(operations));
+    for (const auto& [name, bytes] : old_files) {
+      std::ofstream(fs::current_path() / name, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EnterDirectory(fs::current_path());
+    console::testing::UseModelOnly();
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    EXPECT_THROW(Run({"0"}), dos::RuntimeError);
+    dos::testing::ResetFaults();
+    const Contents after = contents();
+    EXPECT_EQ(after.size(), old_files.size()) << "a work file is left or a file is gone";
+    for (const auto& [name, bytes] : after) {
+      ASSERT_TRUE(old_files.contains(name)) << name << " left behind";
+      EXPECT_TRUE(bytes == old_files.at(name) || bytes == new_files.at(name)) << name << ": " << bytes.size() << " bytes";
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/testing.h"
@@ -13,6 +14,7 @@ namespace {
 
 using tools_test::Exists;
 using tools_test::ReadFile;
+using tools_test::WithDirectory;
 using tools_test::WorkDir;
 using tools_test::WriteFile;
 
@@ -38,6 +40,9 @@ struct RunCase {
   std::string shown;     // expected on the screen
   std::string messages;  // the message file afterwards
   std::string dump;      // MSGDUMP.MSG afterwards
+  // The one line for standard error, "" for none ({dos}, {host}: the
+  // directory in DOS and host form).
+  std::string error_line = "";
 };
 
 const std::string Banner = "Main Quillarine External Block Message File ";
@@ -49,19 +54,27 @@ const RunCase Cases[] = {
      Messages, "\r\nold\r\n"},
     {"extract, typed file", false, "OTHER.MSG", "other.msg\nA\n", 0, "[QUILLATE.MSG]: other.msg\n", Messages,
      "\r\na\r\n"},
-    {"extract, not found", false, "QUILLATE.MSG", "\nb\n", 0, "System Message b Not Found In Message Files!\n",
-     Messages, ""},
+    {"extract, not found", false, "QUILLATE.MSG", "\nb\n", 1, "System Message b Not Found In Message Files!\n",
+     Messages, "", "q-extmsg: block \"b\" not found in {dos}\\QUILLATE.MSG ({host}/QUILLATE.MSG)"},
+    {"extract, into itself", false, "MSGDUMP.MSG", "msgdump.msg\nA\n", 1,
+     "Cannot extract from msgdump.msg into itself -- nothing changed.\n", "edited\r\n", "edited\r\n",
+     "q-extmsg: cannot extract from {dos}\\msgdump.msg ({host}/MSGDUMP.MSG) into itself"},
     {"extract, input ends", false, "QUILLATE.MSG", "\nB", 1,
-     "Input ended before the question was answered -- nothing changed.\n", Messages, "edited\r\n"},
+     "Input ended before the question was answered -- nothing changed.\n", Messages, "edited\r\n",
+     "q-extmsg: standard input ended before the question was answered"},
     {"import, default file", true, "Quillate.Msg", "B\n\n", 0,
      "Enter Message Name To Import From MSGDUMP.MSG: B\n\nEnter Message File To Import Into [QUILLATE.MSG]:\n",
      NewMessages, "edited\r\n"},
-    {"import, not found", true, "OTHER.MSG", "Q\nOTHER.MSG\n", 0,
-     "System Message Q Not Found In Message File OTHER.MSG!\n", Messages, "edited\r\n"},
-    {"import, empty name refused", true, "QUILLATE.MSG", "\n\n", 0, "No message name given -- nothing imported.\n",
-     Messages, "edited\r\n"},
+    {"import, not found", true, "OTHER.MSG", "Q \nOTHER.MSG\n", 1,
+     "System Message Q  Not Found In Message File OTHER.MSG!\n", Messages, "edited\r\n",
+     "q-inmsg: block \"Q \" not found in {dos}\\OTHER.MSG ({host}/OTHER.MSG)"},
+    {"import, into the work file", true, "QUITEMP.$$$", "B\nquitemp.$$$\n", 1,
+     "Cannot import into quitemp.$$$, the exchange or work file -- nothing changed.\n", Messages, "edited\r\n",
+     "q-inmsg: cannot import into {dos}\\quitemp.$$$ ({host}/QUITEMP.$$$), the exchange or work file"},
+    {"import, empty name refused", true, "QUILLATE.MSG", "\n\n", 1, "No message name given -- nothing imported.\n",
+     Messages, "edited\r\n", "q-inmsg: no message name given"},
     {"import, input ends", true, "QUILLATE.MSG", "B\n", 1, "Input ended before the question was answered", Messages,
-     "edited\r\n"},
+     "edited\r\n", "q-inmsg: standard input ended before the question was answered"},
 };
 
 TEST(BlockPrograms, EveryWayOutLeavesItsFiles) {
@@ -80,6 +93,9 @@ TEST(BlockPrograms, EveryWayOutLeavesItsFiles) {
     EXPECT_EQ(ReadFile(dir.Path() / c.file), c.messages);
     EXPECT_EQ(ReadFile(dir.Path() / "MSGDUMP.MSG"), c.dump);
     EXPECT_FALSE(Exists(dir.Path() / "quitemp.$$$"));
+    const std::vector<std::string> error_lines =
+        c.error_line.empty() ? std::vector<std::string>{} : std::vector<std::string>{WithDirectory(c.error_line, dir.Path())};
+    EXPECT_EQ(console::StandardErrorLines(), error_lines);
   }
 }
 
@@ -87,7 +103,7 @@ TEST(BlockPrograms, QuestionsInLightCyanResultsInWhite) {
   WorkDir dir;
   WriteFile(dir.Path() / "QUILLATE.MSG", Messages);
   console::testing::UseModelOnly("\nZ\n");
-  ASSERT_EQ(msgblock::RunExtract(), 0);
+  ASSERT_EQ(msgblock::RunExtract(), msgblock::FailureExitCode);
   int question_row = 0, result_row = 0;
   for (int row = 1; row <= console::Rows; ++row) {
     const std::string text = console::testing::RowText(row);

@@ -53,6 +53,8 @@ SweepResult SweepImport(const std::filesystem::path& message_path, const std::st
       EXPECT_TRUE(content == OldContent || content == NewContent) << dos::RuntimeErrorLine(failure);
     }
     dos::testing::ResetFaults();
+    EXPECT_FALSE(Exists("quitemp.$$$")) << "work file left";
+    EXPECT_FALSE(Exists(message_path.parent_path() / "quitemp.$$$")) << "copy beside left";
   }
   return result;
 }

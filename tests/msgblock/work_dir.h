@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "dos/fault.h"
 #include "dos/name_cache.h"
@@ -53,5 +54,19 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 }
 
 inline bool Exists(const std::filesystem::path& path) { return std::filesystem::exists(path); }
+
+// `text` with "{dos}" and "{host}" replaced by the DOS form of `dir` off the
+// mapped drives (the host path with backslashes) and by its host path.
+inline std::string WithDirectory(std::string text, const std::filesystem::path& dir) {
+  std::string dos_form = dir.string();
+  for (char& c : dos_form) c = c == '/' ? '\\' : c;
+  const std::pair<std::string, std::string> keys[] = {{"{dos}", dos_form}, {"{host}", dir.string()}};
+  for (const auto& [key, value] : keys) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+      text.replace(at, key.size(), value);
+    }
+  }
+  return text;
+}
 
 }  // namespace tools_test
