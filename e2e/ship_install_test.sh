@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 set -o pipefail
 e2e_require cmake
 
-programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
+programs=(quimail q-indata tlx2qui q-extmsg q-inmsg q-boards)
 
 e2e_workdir tmp
 prefix=$tmp/prefix
@@ -65,7 +65,7 @@ for program in "${programs[@]}"; do
 done
 
 # Help texts name the settings and the exit status, as the manual pages do.
-for program in q-indata tlx2qui q-extmsg q-inmsg; do
+for program in q-indata tlx2qui q-extmsg q-inmsg q-boards; do
   [ -x "$prefix/bin/$program" ] || continue
   help=$("$prefix/bin/$program" --help </dev/null 2>&1)
   grep -q QUI_DRIVES <<<"$help" || fail "$program --help does not mention QUI_DRIVES"

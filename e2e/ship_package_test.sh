@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack, into a temporary
-# directory, and checks its control fields and contents: the five programs
+# directory, and checks its control fields and contents: the six programs
 # in /usr/bin and their manual pages, and that the unpacked programs run.
 source "$(dirname "$0")/lib.sh"
 set -o pipefail
 e2e_require cpack dpkg-deb
 
-programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
+programs=(quimail q-indata tlx2qui q-extmsg q-inmsg q-boards)
 
 e2e_workdir tmp
 
