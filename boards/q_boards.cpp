@@ -94,13 +94,20 @@ int Dispatch(std::span<const std::string> words, std::ostream& out) {
   throw Stop(status::Usage, "no command \"" + command + "\"; usage: q-boards [list] | show N | set N FIELD VALUE | check");
 }
 
+// A result that did not reach standard output (a full disk, a closed pipe)
+// must not pass for a good one.
+int Written(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (out) return status;
+  err << "q-boards: Runtime error 101: disk write error, writing standard output\n";
+  return static_cast<int>(dos::DosError::DiskWriteError);
+}
+
 }  // namespace
 
 int RunBoards(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
   try {
-    const int status = Dispatch(words, out);
-    out.flush();
-    return status;
+    return Written(out, err, Dispatch(words, out));
   } catch (const Stop& stop) {
     out.flush();
     err << "q-boards: " << stop.what() << '\n';

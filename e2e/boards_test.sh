@@ -110,6 +110,15 @@ grep -q "^board 2: C:\\\\BBS\\\\MSGS\\\\GENERAL.IDX ($tmp/c/BBS/$index): message
 tail -n 1 "$tmp/out" | grep -qx "3 problems found (1 of 2 boards)." || fail "check's summary: $(tail -n 1 "$tmp/out")"
 diff -r "$tmp/msgs.before" msgs >/dev/null || fail "check changed the message bases"
 
+# Output that cannot be written is a failure, not a result.
+if [ -w /dev/full ]; then
+  "$boards" list </dev/null >/dev/full 2>"$tmp/err"
+  status=$?
+  [ $status -eq 101 ] || fail "q-boards list into a full disk: status $status"
+  grep -qx "q-boards: Runtime error 101: disk write error, writing standard output" "$tmp/err" ||
+    fail "q-boards list into a full disk says: $(cat "$tmp/err")"
+fi
+
 what=bogus; run bogus
 expect 2 "" 'no command "bogus"'
 "$boards" --version </dev/null | grep -qx "q-boards [0-9]*\.[0-9]*" || fail "q-boards --version"

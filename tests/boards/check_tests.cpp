@@ -144,9 +144,8 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
        "C:\\BBS\\MSGS\\GENERAL.IDX (" + bbs_.string() + "/MSGS/general.idx): missing, while GENERAL.MTX is there"},
       {"a partial index record",
        [&] {
-         Bytes index = Get("MSGS/GENERAL.IDX");
-         index.resize(index.size() - 100);
-         Put("MSGS/GENERAL.IDX", index);
+         const Bytes whole = Get("MSGS/GENERAL.IDX");
+         Put("MSGS/GENERAL.IDX", Bytes(whole.begin(), whole.begin() + 248 + 148));
        },
        "C:\\BBS\\MSGS\\GENERAL.IDX (" + HostOf("MSGS/GENERAL.IDX") +
            "): a partial index record of 148 bytes after message 1 (a record has 248)"},
