@@ -1,5 +1,6 @@
 #include "boards/q_boards.h"
 
+#include <cctype>
 #include <optional>
 
 #include "boards/commands.h"
@@ -48,6 +49,19 @@ const std::string_view HelpText =
 
 namespace {
 
+constexpr std::string_view UsageLine = "usage: q-boards [list] | show N | set N FIELD VALUE | check";
+
+std::string LowerCase(std::string word) {
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word;
+}
+
+std::string FieldList() {
+  std::string names;
+  for (const FieldName& entry : Fields()) names += (names.empty() ? "" : ", ") + std::string(entry.name);
+  return names;
+}
+
 std::int32_t BoardNumber(const std::string& word) {
   std::int64_t number = 0;
   bool digits = !word.empty() && word.size() <= 9;
@@ -58,11 +72,11 @@ std::int32_t BoardNumber(const std::string& word) {
 }
 
 void RequireWords(std::span<const std::string> words, std::size_t count) {
-  if (words.size() != count) throw Stop(status::Usage, "usage: q-boards [list] | show N | set N FIELD VALUE | check");
+  if (words.size() != count) throw Stop(status::Usage, std::string(UsageLine));
 }
 
 int Dispatch(std::span<const std::string> words, std::ostream& out) {
-  const std::string command = words.empty() ? "list" : words[0];
+  const std::string command = words.empty() ? "list" : LowerCase(words[0]);
   if (command == "list") {
     RequireWords(words, words.empty() ? 0 : 1);
     return ListBoards(out);
@@ -80,9 +94,7 @@ int Dispatch(std::span<const std::string> words, std::ostream& out) {
     const std::int32_t number = BoardNumber(words[1]);
     Field field{};
     if (!FindField(words[2], field)) {
-      throw Stop(status::Usage, "no field \"" + words[2] +
-                                    "\"; the fields are description, base, netmail, nettype, max, tear, origin, "
-                                    "usernote");
+      throw Stop(status::Usage, "no field \"" + words[2] + "\"; the fields are " + FieldList());
     }
     const std::optional<std::string> value = TypedText(words[3]);
     if (!value) {
@@ -91,7 +103,7 @@ int Dispatch(std::span<const std::string> words, std::ostream& out) {
     }
     return SetField(out, number, field, *value);
   }
-  throw Stop(status::Usage, "no command \"" + command + "\"; usage: q-boards [list] | show N | set N FIELD VALUE | check");
+  throw Stop(status::Usage, "no command \"" + words[0] + "\"; " + std::string(UsageLine));
 }
 
 // A result that did not reach standard output (a full disk, a closed pipe)
