@@ -5,6 +5,7 @@
 #include "boards/commands.h"
 #include "boards/health.h"
 #include "boards/stop.h"
+#include "records/config_location.h"
 
 namespace boards {
 
@@ -24,6 +25,10 @@ int CheckBoards(std::ostream& out) {
   std::size_t total = 0;
   std::int32_t boards_with_problems = 0;
 
+  for (const std::string& problem : ReadOnlyListProblems(records::SystemConfigName(), list.BoardsName)) {
+    out << problem << '\n';
+    ++total;
+  }
   for (const std::string& problem : MessagePathProblems(list.Config.MessagePath)) {
     out << "QUILLATE.DAT: " << problem << '\n';
     ++total;

@@ -30,6 +30,11 @@ std::string LeafOf(std::string_view dos_name) {
   return std::string(separator == std::string_view::npos ? dos_name : dos_name.substr(separator + 1));
 }
 
+bool IsReadOnly(std::string_view dos_name) {
+  const std::optional<std::uint8_t> attributes = dos::GetAttributes(dos_name);
+  return attributes && (*attributes & dos::attr::ReadOnly) != 0;
+}
+
 std::string Message(std::int64_t record) { return "message " + std::to_string(record + 1) + ": "; }
 
 // Walks the line records of one message's text; the text lies inside the
@@ -127,6 +132,9 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
     problems.push_back(Where(missing) + ": missing, while " + LeafOf(present) + " is there");
     return problems;
   }
+  for (const std::string& name : {base.IndexName, base.TextName}) {
+    if (IsReadOnly(name)) problems.push_back(Where(name) + ": read-only, so quimail stops with error 5 when it opens it");
+  }
   CheckBothFiles(base, problems);
   return problems;
 }
@@ -161,7 +169,18 @@ std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board
     return {Where(mark) + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
             ", short of the two bytes of the mark"};
   }
+  if (IsReadOnly(mark)) return {Where(mark) + ": read-only, so quimail stops with error 5 when it opens it"};
   return {};
+}
+
+std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name) {
+  std::vector<std::string> problems;
+  for (const std::string_view name : {config_name, boards_name}) {
+    if (IsReadOnly(name)) {
+      problems.push_back(Where(name) + ": read-only, so quimail, which opens it for writing, says it is not found");
+    }
+  }
+  return problems;
 }
 
 std::vector<std::string> MessagePathProblems(std::string_view message_path) {

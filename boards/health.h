@@ -22,6 +22,9 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
 // symbolic link) of at least the two bytes of the mark.
 std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board);
 
+// QUILLATE.DAT and BOARDS.DAT, which quimail opens for reading and writing.
+std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name);
+
 // The directory that every message base lies in.
 std::vector<std::string> MessagePathProblems(std::string_view message_path);
 

@@ -165,6 +165,14 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
       {"no mark", [&] { fs::remove(bbs_ / "netmail/hi-water.mrk"); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
            "): missing (the first TOSS or SCAN makes it; PURGE needs it)"},
+      {"a read-only index file",
+       [&] { fs::permissions(bbs_ / "MSGS/GENERAL.IDX", fs::perms::owner_read | fs::perms::group_read); },
+       "C:\\BBS\\MSGS\\GENERAL.IDX (" + HostOf("MSGS/GENERAL.IDX") +
+           "): read-only, so quimail stops with error 5 when it opens it"},
+      {"a read-only mark",
+       [&] { fs::permissions(bbs_ / "netmail/hi-water.mrk", fs::perms::owner_read); },
+       "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
+           "): read-only, so quimail stops with error 5 when it opens it"},
       {"no mail directory", [&] { fs::remove_all(bbs_ / "netmail"); },
        "C:\\BBS\\NETMAIL\\ (" + bbs_.string() + "/netmail): the mail directory is missing"},
   };
@@ -176,6 +184,7 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
     fs::remove_all(bbs_ / "netmail");
     fs::create_directories(bbs_ / "netmail");
     Put("netmail/hi-water.mrk", {0x01, 0x00});
+    fs::remove(bbs_ / "MSGS/GENERAL.IDX");
     Put("MSGS/GENERAL.IDX", index);
     Put("MSGS/GENERAL.MTX", text);
     Put("SYSTEM/BOARDS.DAT", boards);
@@ -198,18 +207,21 @@ TEST_F(CheckTest, BoardSettingsThatQuimailCannotWorkWith) {
   const Bytes tail = {1, 2, 3};
   boards.insert(boards.end(), tail.begin(), tail.end());
   Put("SYSTEM/BOARDS.DAT", boards);
+  fs::permissions(bbs_ / "SYSTEM/BOARDS.DAT", fs::perms::owner_read);
   fs::remove_all(bbs_ / "MSGS");
   const Result result = Run({"check"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
-            "QUILLATE.DAT: MessagePath C:\\BBS\\MSGS\\ (" + bbs_.string() +
+            "C:\\BBS\\SYSTEM\\BOARDS.DAT (" + HostOf("SYSTEM/BOARDS.DAT") +
+                "): read-only, so quimail, which opens it for writing, says it is not found\n"
+                "QUILLATE.DAT: MessagePath C:\\BBS\\MSGS\\ (" + bbs_.string() +
                 "/msgs): the directory of the message bases is missing\n"
                 "BOARDS.DAT: C:\\BBS\\SYSTEM\\BOARDS.DAT (" + HostOf("SYSTEM/BOARDS.DAT") +
                 "): a partial board record of 3 bytes after board 2\n"
                 "board 1: base \"A\\B\" cannot name the files of a message base\n"
                 "board 2: netmail is empty: quimail would use the current directory of whoever runs it, and "
                 "PURGE would delete every *.MSG file there\n"
-                "4 problems found (2 of 2 boards).\n");
+                "5 problems found (2 of 2 boards).\n");
 }
 
 TEST_F(CheckTest, ABaseDamagedThroughoutShowsItsFirstProblemsAndTheirCount) {
