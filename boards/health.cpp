@@ -111,6 +111,45 @@ void CheckBothFiles(const mail::BoardBase& base, std::vector<std::string>& probl
   }
 }
 
+// True when the last message of the index ends exactly at the end of the
+// text file: the test by which quimail, opening a board, takes an index
+// work file left without its text work file as the index of a PACK that
+// stopped between its two renames, and puts it in place.
+bool EndsAtEndOfText(const std::string& index_name, const std::string& text_name) {
+  dos::RecordFile index;
+  dos::RecordFile text;
+  if (index.TryOpen(index_name, mail::MessageIndexRecord::Size, dos::Access::Read) != dos::DosError::None ||
+      text.TryOpen(text_name, 1, dos::Access::Read) != dos::DosError::None) {
+    return false;
+  }
+  std::int64_t end = 0;
+  if (index.Size() > 0) {
+    const mail::MessageIndexRecord last = mail::ReadIndexRecord(index, index.Size() - 1);
+    end = std::int64_t{last.TextOffset} + last.TextLength;
+  }
+  return end == text.SizeBytes();
+}
+
+// The work files of a PACK beside the base. Returns the base that quimail
+// reads next: with the index work file in place of the index when the next
+// run will put it there.
+mail::BoardBase CheckWorkFiles(const mail::BoardBase& base, std::vector<std::string>& problems) {
+  const mail::BoardWorkNames work = mail::WorkNames(base);
+  const bool index_work = EntryOf(work.IndexName) == Entry::File;
+  const bool text_work = EntryOf(work.TextName) == Entry::File;
+  if (index_work && !text_work && EntryOf(base.TextName) == Entry::File && EndsAtEndOfText(work.IndexName, base.TextName)) {
+    problems.push_back(Where(work.IndexName) + ": a PACK stopped between its two renames; the next quimail run "
+                                               "puts it in place of " + LeafOf(base.IndexName));
+    mail::BoardBase next = base;
+    next.IndexName = work.IndexName;
+    return next;
+  }
+  for (const auto& [left, name] : {std::pair{index_work, work.IndexName}, std::pair{text_work, work.TextName}}) {
+    if (left) problems.push_back(Where(name) + ": left by a PACK that did not finish; the next PACK makes it anew");
+  }
+  return base;
+}
+
 }  // namespace
 
 std::vector<std::string> MessageBaseProblems(std::string_view message_path, const records::BoardRecord& board) {
@@ -119,13 +158,16 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
     problems.push_back("base \"" + ShownText(board.BaseName) + "\" cannot name the files of a message base");
     return problems;
   }
-  const mail::BoardBase base = mail::BoardNames(message_path, board.BaseName);
+  const mail::BoardBase base = CheckWorkFiles(mail::BoardNames(message_path, board.BaseName), problems);
   const Entry index = EntryOf(base.IndexName);
   const Entry text = EntryOf(base.TextName);
+  bool directory = false;
   for (const auto& [entry, name] : {std::pair{index, base.IndexName}, std::pair{text, base.TextName}}) {
-    if (entry == Entry::Directory) problems.push_back(Where(name) + ": a directory, not a file");
+    if (entry != Entry::Directory) continue;
+    problems.push_back(Where(name) + ": a directory, not a file");
+    directory = true;
   }
-  if (!problems.empty() || (index == Entry::Missing && text == Entry::Missing)) return problems;
+  if (directory || (index == Entry::Missing && text == Entry::Missing)) return problems;
   if (index == Entry::Missing || text == Entry::Missing) {
     const std::string& missing = index == Entry::Missing ? base.IndexName : base.TextName;
     const std::string& present = index == Entry::Missing ? base.TextName : base.IndexName;

@@ -106,6 +106,11 @@ TEST_F(CheckTest, ListShowsAnEmptyOrUnmappedMailDirectory) {
 }
 
 TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
+  const Bytes index = Get("MSGS/GENERAL.IDX");
+  const Bytes text = Get("MSGS/GENERAL.MTX");
+  const auto patch_bytes = [](Bytes& content, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(at));
+  };
   const auto patch = [this](const std::string& relative, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
     Bytes content = Get(relative);
     std::copy(bytes.begin(), bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(at));
@@ -173,18 +178,31 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
        [&] { fs::permissions(bbs_ / "netmail/hi-water.mrk", fs::perms::owner_read); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
            "): read-only, so quimail stops with error 5 when it opens it"},
+      {"a pack stopped between its renames",
+       [&] {
+         Put("MSGS/GENERAL.ID$", index);  // the packed index, which fits the text file in place
+         Bytes old = index;
+         old.insert(old.end(), index.begin(), index.begin() + 248);
+         patch_bytes(old, 2 * 248, {100});  // the old index's last message beyond the end
+         Put("MSGS/GENERAL.IDX", old);
+       },
+       "C:\\BBS\\MSGS\\GENERAL.ID$ (" + HostOf("MSGS/GENERAL.ID$") +
+           "): a PACK stopped between its two renames; the next quimail run puts it in place of GENERAL.IDX"},
+      {"a work file of an unfinished pack", [&] { Put("MSGS/GENERAL.MT$", text); },
+       "C:\\BBS\\MSGS\\GENERAL.MT$ (" + HostOf("MSGS/GENERAL.MT$") +
+           "): left by a PACK that did not finish; the next PACK makes it anew"},
       {"no mail directory", [&] { fs::remove_all(bbs_ / "netmail"); },
        "C:\\BBS\\NETMAIL\\ (" + bbs_.string() + "/netmail): the mail directory is missing"},
   };
   const Bytes boards = Get("SYSTEM/BOARDS.DAT");
-  const Bytes index = Get("MSGS/GENERAL.IDX");
-  const Bytes text = Get("MSGS/GENERAL.MTX");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(bbs_ / "netmail");
     fs::create_directories(bbs_ / "netmail");
     Put("netmail/hi-water.mrk", {0x01, 0x00});
     fs::remove(bbs_ / "MSGS/GENERAL.IDX");
+    fs::remove(bbs_ / "MSGS/GENERAL.ID$");
+    fs::remove(bbs_ / "MSGS/GENERAL.MT$");
     Put("MSGS/GENERAL.IDX", index);
     Put("MSGS/GENERAL.MTX", text);
     Put("SYSTEM/BOARDS.DAT", boards);
