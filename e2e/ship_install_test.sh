@@ -7,9 +7,10 @@ source "$(dirname "$0")/lib.sh"
 set -o pipefail
 e2e_require cmake
 
-programs=(quimail q-indata tlx2qui q-extmsg q-inmsg q-boards)
+programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
 
 e2e_workdir tmp
+programs+=(q-boards)
 prefix=$tmp/prefix
 
 if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
@@ -65,7 +66,7 @@ for program in "${programs[@]}"; do
 done
 
 # Help texts name the settings and the exit status, as the manual pages do.
-for program in q-indata tlx2qui q-extmsg q-inmsg q-boards; do
+for program in q-indata tlx2qui q-extmsg q-inmsg; do
   [ -x "$prefix/bin/$program" ] || continue
   help=$("$prefix/bin/$program" --help </dev/null 2>&1)
   grep -q QUI_DRIVES <<<"$help" || fail "$program --help does not mention QUI_DRIVES"

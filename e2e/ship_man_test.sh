@@ -6,10 +6,11 @@ source "$(dirname "$0")/lib.sh"
 set -o pipefail
 e2e_require man groff
 
-programs=(quimail q-indata tlx2qui q-extmsg q-inmsg q-boards)
+programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
 
 e2e_workdir tmp
+programs+=(q-boards)
 
 for program in "${programs[@]}"; do
   page=$src/man/$program.1

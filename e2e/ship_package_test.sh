@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack, into a temporary
-# directory, and checks its control fields and contents: the six programs
+# directory, and checks its control fields and contents: the five programs
 # in /usr/bin and their manual pages, and that the unpacked programs run.
 source "$(dirname "$0")/lib.sh"
 set -o pipefail
 e2e_require cpack dpkg-deb
 
-programs=(quimail q-indata tlx2qui q-extmsg q-inmsg q-boards)
+programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
 
 e2e_workdir tmp
+programs+=(q-boards)
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
   cat "$tmp/cpack.log"
