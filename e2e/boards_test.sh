@@ -122,6 +122,10 @@ fi
 what=bogus; run bogus
 expect 2 "" 'no command "bogus"'
 "$boards" --version </dev/null | grep -qx "q-boards [0-9]*\.[0-9]*" || fail "q-boards --version"
-"$boards" --help </dev/null | grep -q "^Usage: q-boards" || fail "q-boards --help"
+help=$("$boards" --help </dev/null)
+grep -q "^Usage: q-boards" <<<"$help" || fail "q-boards --help shows no usage"
+for word in QUI QUI_DRIVES "Exit status" 75; do
+  grep -qw -- "$word" <<<"$help" || fail "q-boards --help does not mention $word"
+done
 
 e2e_finish "q-boards on a q-indata tree: all checks passed"
