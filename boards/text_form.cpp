@@ -1,5 +1,6 @@
 #include "boards/text_form.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "console/cp437.h"
@@ -10,9 +11,11 @@ namespace boards {
 
 namespace {
 
+// QUI_CHARSET=cp437 in any letter case, as the other programs read it.
 bool RawCp437() {
-  const std::optional<std::string> charset = dos::GetEnv("QUI_CHARSET");
-  return charset && (*charset == "cp437" || *charset == "CP437");
+  std::string charset = dos::GetEnv("QUI_CHARSET").value_or("");
+  for (char& c : charset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return charset == "cp437";
 }
 
 }  // namespace

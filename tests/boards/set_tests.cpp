@@ -194,7 +194,7 @@ TEST_F(SetTest, TextsAreTypedInUtf8OrAsRawCp437) {
   EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 7), (Bytes{6, 0x03, 0x09, 'C', 'a', 'f', 0x82}));
   EXPECT_NE(Run({"show", "1"}).out.find("description: \xE2\x99\xA5\xE2\x97\x8B" "Caf\xC3\xA9\n"), std::string::npos);
 
-  ::setenv("QUI_CHARSET", "cp437", 1);
+  ::setenv("QUI_CHARSET", "Cp437", 1);
   result = Run({"set", "1", "description", "\x82t\xE9"});
   EXPECT_EQ(result.status, 0) << result.err;
   stored = Get("SYSTEM/BOARDS.DAT");
