@@ -9,6 +9,7 @@ include(GNUInstallDirs)
 set(QUI_PACKAGE_NAME quillarine-utilities)
 set(QUI_MAN_PAGES quimail q-indata tlx2qui q-extmsg q-inmsg)
 
+list(APPEND QUI_MAN_PAGES q-boards)
 # Pages are compressed at build time (gzip -n keeps the output free of time
 # stamps, so two builds give the same package); without gzip they are
 # installed as they are.
@@ -65,6 +66,7 @@ cron beside the BBS in a DOS emulator:
  quimail  - tosses and scans FidoNet *.MSG mail, packs and purges boards;
  q-indata - writes the BBS data files with default contents;
  tlx2qui  - converts a TELIX configuration into the BBS modem record;
+ q-boards - lists, changes and checks the boards and their message bases;
  q-extmsg, q-inmsg - edit one block of the BBS block message file.
 Manual pages and a nightly batch example for cron come with them.")
 set(CPACK_PACKAGE_CONTACT "Quillarine BBS Systems <sysop@quillarine.invalid>")

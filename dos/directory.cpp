@@ -105,4 +105,22 @@ bool Exists(std::string_view dos_name) {
   return resolved.error == DosError::None && resolved.exists;
 }
 
+bool IsSymbolicLink(std::string_view dos_name) {
+  detail::Resolved resolved = detail::Resolve(dos_name);
+  if (resolved.error != DosError::None || !resolved.exists) return false;
+  struct stat info {};
+  return host::LinkStat(resolved.host_path, info) == 0 && S_ISLNK(info.st_mode);
+}
+
+DosError TryMakeDirectory(std::string_view dos_name) {
+  detail::Resolved resolved = detail::Resolve(dos_name);
+  if (resolved.error != DosError::None) return resolved.error;
+  if (resolved.exists || resolved.leaf.empty()) return DosError::AccessDenied;
+  if (!resolved.parent_exists) return DosError::PathNotFound;
+  if (int code = host::MakeDirectory(resolved.host_path)) return host::ErrorOf(code);
+  detail::NoteAdded(resolved.parent, resolved.leaf);
+  if (int code = host::SyncDirectory(resolved.parent)) return host::ErrorOf(code, host::Direction::Write);
+  return DosError::None;
+}
+
 }  // namespace dos

@@ -55,6 +55,16 @@ void SetAttributes(std::string_view dos_name, std::uint8_t attributes);
 // True when a directory entry of that name exists (file or directory).
 bool Exists(std::string_view dos_name);
 
+// True when the entry of that name is a symbolic link on the host. DOS has
+// no links: one inside a BBS tree was put there by hand and may lead out of
+// the tree, so a program that must not write through it asks first.
+bool IsSymbolicLink(std::string_view dos_name);
+
+// DOS MKDIR: creates one directory, whose parent must exist (error 3
+// otherwise); an entry of that name already there is error 5. The new
+// directory is on the disk when this returns.
+[[nodiscard]] DosError TryMakeDirectory(std::string_view dos_name);
+
 // Find first / find next over a DOS wildcard pattern ('*', '?', any letter
 // case): every matching entry, in the order the host returns them. Entries
 // whose attributes hold bits outside `attributes` (Directory, say) are left

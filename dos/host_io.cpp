@@ -116,6 +116,11 @@ int Chmod(const std::string& path, mode_t mode) {
   return Result(::chmod(path.c_str(), mode));
 }
 
+int MakeDirectory(const std::string& path) {
+  if (int injected = Injected()) return injected;
+  return Result(::mkdir(path.c_str(), 0777));  // the umask decides, as for new files
+}
+
 int SyncDirectory(const std::string& path) {
   if (int injected = Injected()) return injected;
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -46,6 +46,7 @@ int FileChmod(int fd, mode_t mode);
 int Unlink(const std::string& path);
 int Rename(const std::string& from, const std::string& to);
 int Chmod(const std::string& path, mode_t mode);
+int MakeDirectory(const std::string& path);
 int SyncDirectory(const std::string& path);
 // A directory search the caller asked for (find first/next).
 int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries);

@@ -7,8 +7,9 @@ source "$(dirname "$0")/lib.sh"
 set -o pipefail
 quimail=$build/mail/quimail
 indata=$build/initializer/q-indata
+boards=$build/boards/q-boards
 batch=$src/examples/quimail-nightly
-e2e_built "$quimail" "$indata"
+e2e_built "$quimail" "$indata" "$boards"
 
 e2e_workdir tmp
 
@@ -17,10 +18,9 @@ e2e_workdir tmp
 make_tree() {
   rm -rf "$tmp/c" && mkdir -p "$tmp/c/BBS" && cd "$tmp/c/BBS" || exit 1
   QUI_DRIVES="C=$tmp/c" "$indata" 0 </dev/null >/dev/null || { echo "FAIL: q-indata 0"; exit 1; }
-  mkdir -p system msgs netmail && mv boards.dat system/
-  local net_path='C:\BBS\NETMAIL\'
-  { printf "\\$(printf '%03o' ${#net_path})"; printf '%s' "$net_path"; } |
-    dd of=system/boards.dat bs=1 seek=$((258 + 54)) conv=notrunc status=none
+  mkdir -p system msgs && mv boards.dat system/
+  QUI='C:\BBS' QUI_DRIVES="C=$tmp/c" "$boards" set 2 netmail 'C:\BBS\NETMAIL\' </dev/null >/dev/null ||
+    { echo "FAIL: q-boards set 2 netmail"; exit 1; }
   cp "$src"/scripts/demo/*.msg netmail/
   cd "$tmp" || exit 1
 }

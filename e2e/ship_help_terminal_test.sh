@@ -35,6 +35,7 @@ cases=(
   "tlx2qui converter|Usage: tlx2qui"
   "q-extmsg msgblock|Usage: q-extmsg"
   "q-inmsg msgblock|Usage: q-inmsg"
+  "q-boards boards|Usage: q-boards"
 )
 for entry in "${cases[@]}"; do
   read -r program folder <<<"${entry%%|*}"

@@ -10,6 +10,7 @@ e2e_require cmake
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
 
 e2e_workdir tmp
+programs+=(q-boards)
 prefix=$tmp/prefix
 
 if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then

@@ -10,6 +10,7 @@ programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
 
 e2e_workdir tmp
+programs+=(q-boards)
 
 for program in "${programs[@]}"; do
   page=$src/man/$program.1
@@ -35,7 +36,7 @@ done
 # and every "QUI..." string literal (a name may be held in a constant).
 names=$(cd "$src" && grep -rhoE --include='*.cpp' --include='*.h' \
     -e '(getenv|GetEnv)\("[A-Za-z_][A-Za-z0-9_]*"' -e '"QUI(_[A-Z0-9_]+)?"' \
-    dos console records mail initializer converter msgblock 2>/dev/null |
+    dos console records mail initializer converter msgblock boards 2>/dev/null |
   grep -oE '"[A-Za-z_][A-Za-z0-9_]*"' | tr -d '"' | sort -u)
 [ -n "$names" ] || fail "found no environment setting in the sources"
 for name in $names; do

@@ -9,6 +9,7 @@ e2e_require cpack dpkg-deb
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
 
 e2e_workdir tmp
+programs+=(q-boards)
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
   cat "$tmp/cpack.log"

@@ -13,6 +13,10 @@ namespace records {
 // every other byte travels unchanged in Image.
 struct BoardRecord {
   static constexpr std::size_t Size = 258;
+  // The widths of the named texts (string[N]: a length byte and N characters).
+  static constexpr std::size_t DescriptionWidth = 40;
+  static constexpr std::size_t BaseNameWidth = 8;
+  static constexpr std::size_t NetMailPathWidth = 40;
 
   std::string Description;   // the board's title
   std::string BaseName;      // base name of the board's .IDX/.MTX files

@@ -2,7 +2,7 @@
 # Sets up, builds, and runs the mail processor on a small demo BBS:
 # q-indata builds the data files, three sample FidoNet messages are tossed
 # into the networked board, SCAN sends the board's one local message out,
-# then PACK runs over the boards.
+# then PACK runs over the boards, and q-boards lists and checks them.
 # The demo tree stays in ./demo (drive C: of the demo is ./demo/c).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,13 +29,11 @@ run() { step "$*"; "$@" | cat; }
 
 run "$bin/initializer/q-indata" 0
 # The sysop's part after q-indata: BOARDS.DAT belongs in SystemPath, the
-# directories must exist, and the networked board needs its mail directory.
-mkdir -p system msgs netmail
+# directories must exist, and the networked board needs its mail directory,
+# which q-boards sets (and makes, with its HI-WATER.MRK).
+mkdir -p system msgs
 mv boards.dat system/
-net_path='C:\BBS\NETMAIL\'
-# Board 2 is record 1; NetMailPath is the string[40] at offset 54.
-{ printf "\\$(printf '%03o' ${#net_path})"; printf '%s' "$net_path"; } |
-  dd of=system/boards.dat bs=1 seek=$((258 + 54)) conv=notrunc status=none
+run "$bin/boards/q-boards" set 2 netmail 'C:\BBS\NETMAIL\'
 cp "$root"/scripts/demo/*.msg netmail/
 # The networked board already holds one local message that was never sent.
 cp "$root"/scripts/demo/general.idx "$root"/scripts/demo/general.mtx msgs/
@@ -43,6 +41,8 @@ cp "$root"/scripts/demo/general.idx "$root"/scripts/demo/general.mtx msgs/
 run "$bin/mail/quimail" TOSS
 run "$bin/mail/quimail" SCAN
 run "$bin/mail/quimail" PACK
+run "$bin/boards/q-boards" list
+run "$bin/boards/q-boards" check
 
 step ls -l "$demo/c/BBS/msgs" "$demo/c/BBS/netmail"
 ls -l "$demo/c/BBS/msgs" "$demo/c/BBS/netmail"

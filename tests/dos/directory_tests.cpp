@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dos/file.h"
 #include "dos/filesystem.h"
 #include "dos/host_io.h"
 #include "dos/wildcard.h"
@@ -130,6 +131,36 @@ TEST_F(DirectoryTest, ReplacePutsTheWorkFileInPlaceOfTheTarget) {
   EXPECT_EQ(dos::TryReplace("WORK.TMP", "BOARDS.DAT"), DosError::AccessDenied);
   EXPECT_EQ(Bytes("BOARDS.DAT"), "new");
   EXPECT_EQ(dos::TryReplace("NONE.TMP", "BOARDS.DAT"), DosError::FileNotFound);
+}
+
+TEST_F(DirectoryTest, MakeDirectoryCreatesOneLevelAsDosMkdirDoes) {
+  EXPECT_FALSE(dos::Exists("NET"));  // the root's listing is now cached
+  EXPECT_EQ(dos::TryMakeDirectory("NET\\ECHO\\"), DosError::PathNotFound);
+  EXPECT_EQ(dos::TryMakeDirectory("net"), DosError::None);
+  EXPECT_TRUE(dos::Exists("NET"));
+  EXPECT_EQ(dos::TryMakeDirectory("NET\\ECHO\\"), DosError::None);
+  EXPECT_TRUE(fs::is_directory(root_ / "net/echo"));
+  EXPECT_EQ(dos::TryMakeDirectory("Net\\Echo"), DosError::AccessDenied);
+  Put("FILE.DAT", "f");
+  EXPECT_EQ(dos::TryMakeDirectory("file.dat"), DosError::AccessDenied);
+  dos::RecordFile mark;
+  EXPECT_EQ(mark.TryCreate("NET\\ECHO\\HI-WATER.MRK", 2), DosError::None);
+  mark.Close();
+  EXPECT_TRUE(HostHas("net/echo/hi-water.mrk"));
+}
+
+TEST_F(DirectoryTest, SymbolicLinksAreToldFromWhatTheyLeadTo) {
+  Put("NET/HI-WATER.MRK", "\x01");
+  fs::create_symlink(root_ / "NET/HI-WATER.MRK", root_ / "LINK.MRK");
+  fs::create_directory_symlink(root_ / "NET", root_ / "LINKDIR");
+  fs::create_symlink(root_ / "MISSING", root_ / "DANGLING.MRK");
+  EXPECT_FALSE(dos::IsSymbolicLink("NET\\HI-WATER.MRK"));
+  EXPECT_FALSE(dos::IsSymbolicLink("NET"));
+  EXPECT_FALSE(dos::IsSymbolicLink("NONE.MRK"));
+  EXPECT_TRUE(dos::IsSymbolicLink("link.mrk"));
+  EXPECT_TRUE(dos::IsSymbolicLink("LINKDIR\\"));
+  EXPECT_TRUE(dos::IsSymbolicLink("DANGLING.MRK"));
+  EXPECT_FALSE(dos::IsSymbolicLink("LINKDIR\\HI-WATER.MRK"));
 }
 
 TEST_F(DirectoryTest, AcrossFileSystemsIsError17) {

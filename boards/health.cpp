@@ -1,0 +1,233 @@
+#include "boards/health.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "boards/board_list.h"
+#include "boards/text_form.h"
+#include "dos/file.h"
+#include "dos/filesystem.h"
+#include "mail/high_water.h"
+#include "mail/message_base.h"
+
+namespace boards {
+
+namespace {
+
+constexpr std::uint8_t LineMarker = 0xFF;
+
+enum class Entry { Missing, File, Directory };
+
+Entry EntryOf(std::string_view dos_name) {
+  const std::optional<std::uint8_t> attributes = dos::GetAttributes(dos_name);
+  if (!attributes) return Entry::Missing;
+  return (*attributes & dos::attr::Directory) != 0 ? Entry::Directory : Entry::File;
+}
+
+// The last part of a DOS name, "GENERAL.IDX" of "C:\BBS\MSGS\GENERAL.IDX".
+std::string LeafOf(std::string_view dos_name) {
+  const std::size_t separator = dos_name.find_last_of("\\/:");
+  return std::string(separator == std::string_view::npos ? dos_name : dos_name.substr(separator + 1));
+}
+
+bool IsReadOnly(std::string_view dos_name) {
+  const std::optional<std::uint8_t> attributes = dos::GetAttributes(dos_name);
+  return attributes && (*attributes & dos::attr::ReadOnly) != 0;
+}
+
+std::string Message(std::int64_t record) { return "message " + std::to_string(record + 1) + ": "; }
+
+// Walks the line records of one message's text; the text lies inside the
+// file. Adds a problem when a record lacks its marker or runs past the
+// message's end.
+void CheckLines(dos::RecordFile& text, std::int64_t record, std::int64_t begin, std::int64_t end,
+                std::vector<std::string>& problems) {
+  std::int64_t at = begin;
+  text.Seek(at);
+  while (at < end) {
+    bool whole = true;
+    try {
+      (void)mail::ReadTextLine(text);
+    } catch (const dos::RuntimeError&) {
+      whole = false;  // no marker, or the record reaches past the end of the file
+    }
+    if (!whole) {
+      std::uint8_t marker[1] = {0};
+      text.Seek(at);
+      text.Read(marker);
+      if (marker[0] != LineMarker) {
+        problems.push_back(Where(text.DosName()) + ": " + Message(record) + "no line record at byte " +
+                           std::to_string(at) + " (the byte there is " + std::to_string(marker[0]) +
+                           ", not the marker 255)");
+        return;
+      }
+    }
+    const std::int64_t next = whole ? text.Position() : end + 1;
+    if (next > end) {
+      problems.push_back(Where(text.DosName()) + ": " + Message(record) + "the line record at byte " +
+                         std::to_string(at) + " runs past the end of the message's text at byte " +
+                         std::to_string(end));
+      return;
+    }
+    at = next;
+  }
+}
+
+void CheckBothFiles(const mail::BoardBase& base, std::vector<std::string>& problems) {
+  dos::RecordFile index;
+  dos::RecordFile text;
+  if (const dos::DosError error = index.TryOpen(base.IndexName, mail::MessageIndexRecord::Size, dos::Access::Read);
+      error != dos::DosError::None) {
+    problems.push_back("not opened: " + dos::DescribeFailure(base.IndexName, error));
+    return;
+  }
+  if (const dos::DosError error = text.TryOpen(base.TextName, 1, dos::Access::Read); error != dos::DosError::None) {
+    problems.push_back("not opened: " + dos::DescribeFailure(base.TextName, error));
+    return;
+  }
+  const std::int64_t records = index.Size();
+  const std::int64_t text_size = text.SizeBytes();
+  for (std::int64_t record = 0; record < records; ++record) {
+    const mail::MessageIndexRecord message = mail::ReadIndexRecord(index, record);
+    const std::int64_t begin = message.TextOffset;
+    const std::int64_t end = begin + message.TextLength;
+    if (message.TextOffset < 0 || message.TextLength < 0) {
+      problems.push_back(Where(base.IndexName) + ": " + Message(record) + "its text offset " +
+                         std::to_string(message.TextOffset) + " and length " + std::to_string(message.TextLength) +
+                         " name no part of " + LeafOf(base.TextName));
+    } else if (end > text_size) {
+      problems.push_back(Where(base.IndexName) + ": " + Message(record) + "its text (bytes " +
+                         std::to_string(begin) + " to " + std::to_string(end) + ") lies beyond the end of " +
+                         LeafOf(base.TextName) + " (" + std::to_string(text_size) + " bytes)");
+    } else {
+      CheckLines(text, record, begin, end, problems);
+    }
+  }
+  const std::int64_t partial = index.SizeBytes() - records * static_cast<std::int64_t>(mail::MessageIndexRecord::Size);
+  if (partial > 0) {
+    problems.push_back(Where(base.IndexName) + ": a partial index record of " + std::to_string(partial) +
+                       " bytes after message " + std::to_string(records) + " (a record has " +
+                       std::to_string(mail::MessageIndexRecord::Size) + ")");
+  }
+}
+
+// True when the last message of the index ends exactly at the end of the
+// text file: the test by which quimail, opening a board, takes an index
+// work file left without its text work file as the index of a PACK that
+// stopped between its two renames, and puts it in place.
+bool EndsAtEndOfText(const std::string& index_name, const std::string& text_name) {
+  dos::RecordFile index;
+  dos::RecordFile text;
+  if (index.TryOpen(index_name, mail::MessageIndexRecord::Size, dos::Access::Read) != dos::DosError::None ||
+      text.TryOpen(text_name, 1, dos::Access::Read) != dos::DosError::None) {
+    return false;
+  }
+  std::int64_t end = 0;
+  if (index.Size() > 0) {
+    const mail::MessageIndexRecord last = mail::ReadIndexRecord(index, index.Size() - 1);
+    end = std::int64_t{last.TextOffset} + last.TextLength;
+  }
+  return end == text.SizeBytes();
+}
+
+// The work files of a PACK beside the base. Returns the base that quimail
+// reads next: with the index work file in place of the index when the next
+// run will put it there.
+mail::BoardBase CheckWorkFiles(const mail::BoardBase& base, std::vector<std::string>& problems) {
+  const mail::BoardWorkNames work = mail::WorkNames(base);
+  const bool index_work = EntryOf(work.IndexName) == Entry::File;
+  const bool text_work = EntryOf(work.TextName) == Entry::File;
+  if (index_work && !text_work && EntryOf(base.TextName) == Entry::File && EndsAtEndOfText(work.IndexName, base.TextName)) {
+    problems.push_back(Where(work.IndexName) + ": a PACK stopped between its two renames; the next quimail run "
+                                               "puts it in place of " + LeafOf(base.IndexName));
+    mail::BoardBase next = base;
+    next.IndexName = work.IndexName;
+    return next;
+  }
+  for (const auto& [left, name] : {std::pair{index_work, work.IndexName}, std::pair{text_work, work.TextName}}) {
+    if (left) problems.push_back(Where(name) + ": left by a PACK that did not finish; the next PACK makes it anew");
+  }
+  return base;
+}
+
+}  // namespace
+
+std::vector<std::string> MessageBaseProblems(std::string_view message_path, const records::BoardRecord& board) {
+  std::vector<std::string> problems;
+  if (!mail::IsValidBaseName(board.BaseName)) {
+    problems.push_back("base \"" + ShownText(board.BaseName) + "\" cannot name the files of a message base");
+    return problems;
+  }
+  const mail::BoardBase base = CheckWorkFiles(mail::BoardNames(message_path, board.BaseName), problems);
+  const Entry index = EntryOf(base.IndexName);
+  const Entry text = EntryOf(base.TextName);
+  bool directory = false;
+  for (const auto& [entry, name] : {std::pair{index, base.IndexName}, std::pair{text, base.TextName}}) {
+    if (entry != Entry::Directory) continue;
+    problems.push_back(Where(name) + ": a directory, not a file");
+    directory = true;
+  }
+  if (directory || (index == Entry::Missing && text == Entry::Missing)) return problems;
+  if (index == Entry::Missing || text == Entry::Missing) {
+    const std::string& missing = index == Entry::Missing ? base.IndexName : base.TextName;
+    const std::string& present = index == Entry::Missing ? base.TextName : base.IndexName;
+    problems.push_back(Where(missing) + ": missing, while " + LeafOf(present) + " is there");
+    return problems;
+  }
+  for (const std::string& name : {base.IndexName, base.TextName}) {
+    if (IsReadOnly(name)) problems.push_back(Where(name) + ": read-only, so quimail stops with error 5 when it opens it");
+  }
+  CheckBothFiles(base, problems);
+  return problems;
+}
+
+std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board) {
+  if (board.NetType != 1) return {};
+  const std::string& dir = board.NetMailPath;
+  if (dir.empty()) {
+    return {"netmail is empty: quimail would use the current directory of whoever runs it, and PURGE would "
+            "delete every *.MSG file there"};
+  }
+  if (dir.back() != '\\') {
+    return {"netmail " + ShownText(dir) + " does not end in a backslash: quimail joins the file names to it as it is"};
+  }
+  switch (EntryOf(dir)) {
+    case Entry::Missing: return {Where(dir) + ": the mail directory is missing"};
+    case Entry::File: return {Where(dir) + ": not a directory"};
+    case Entry::Directory: break;
+  }
+  const std::string mark = dir + std::string(mail::HighWaterName);
+  if (dos::IsSymbolicLink(mark)) return {Where(mark) + ": a symbolic link, which quimail would write the mark through"};
+  switch (EntryOf(mark)) {
+    case Entry::Missing: return {Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)"};
+    case Entry::Directory: return {Where(mark) + ": a directory, not the mark file"};
+    case Entry::File: break;
+  }
+  dos::RecordFile file;
+  if (const dos::DosError error = file.TryOpen(mark, 1, dos::Access::Read); error != dos::DosError::None) {
+    return {"not opened: " + dos::DescribeFailure(mark, error)};
+  }
+  if (const std::int64_t size = file.SizeBytes(); size < 2) {
+    return {Where(mark) + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+            ", short of the two bytes of the mark"};
+  }
+  if (IsReadOnly(mark)) return {Where(mark) + ": read-only, so quimail stops with error 5 when it opens it"};
+  return {};
+}
+
+std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name) {
+  std::vector<std::string> problems;
+  for (const std::string_view name : {config_name, boards_name}) {
+    if (IsReadOnly(name)) {
+      problems.push_back(Where(name) + ": read-only, so quimail, which opens it for writing, says it is not found");
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> MessagePathProblems(std::string_view message_path) {
+  if (message_path.empty() || EntryOf(message_path) == Entry::Directory) return {};
+  return {"MessagePath " + Where(message_path) + ": the directory of the message bases is missing"};
+}
+
+}  // namespace boards
