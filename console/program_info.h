@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -23,5 +24,10 @@ int PrintVersion(std::string_view program);
 // code 0. nullopt when neither is given and the program should run.
 std::optional<int> HandleInfoOption(std::span<char*> args, std::string_view program,
                                     std::string_view help_text);
+
+// The first setting (QUI_DRIVES, QUI_NEWCASE, QUI_CHARSET) that cannot be
+// used, as one line naming it and its value; nullopt when all can. Every
+// program asks before it touches a file and ends with status 2 on one.
+std::optional<std::string> SettingsProblem();
 
 }  // namespace console

@@ -37,14 +37,6 @@ std::optional<Charset> CharsetNamed(std::string value) {
 
 Charset ChosenCharset() { return CharsetNamed(CharsetSetting()).value_or(Charset::Utf8); }
 
-// The first setting that cannot be used, as one line naming it and its value.
-std::optional<std::string> SettingsProblem() {
-  if (auto problem = dos::SettingsProblem()) return problem;
-  const std::string charset = CharsetSetting();
-  if (!CharsetNamed(charset)) return "QUI_CHARSET value \"" + charset + "\" is neither cp437 nor utf-8";
-  return std::nullopt;
-}
-
 // The name the program was started by, for the lines on standard error.
 std::string ProgramName(int argc, char** argv) {
   const std::string path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
@@ -142,6 +134,13 @@ int RunBody(int argc, char** argv, const std::function<int(std::span<char*> args
 }
 
 }  // namespace
+
+std::optional<std::string> SettingsProblem() {
+  if (auto problem = dos::SettingsProblem()) return problem;
+  const std::string charset = CharsetSetting();
+  if (!CharsetNamed(charset)) return "QUI_CHARSET value \"" + charset + "\" is neither cp437 nor utf-8";
+  return std::nullopt;
+}
 
 int RunProgram(int argc, char** argv, const std::function<int(std::span<char*> args)>& body) {
   // A setting that cannot be used stops the program before the console

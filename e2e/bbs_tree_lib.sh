@@ -2,13 +2,12 @@
 # that run the BBS's neighbours (DOSBox, crashmail, binkd) on it. Sourced
 # after lib.sh; not a test itself.
 
-# set_board_netmail BOARDS-FILE N DOS-DIR: gives board N (from 1) of
-# BOARDS-FILE the network mail directory DOS-DIR (NetMailPath, the
-# string[40] at offset 54 of the 258-byte board record).
+# set_board_netmail DRIVE-DIR N DOS-DIR: gives board N (from 1) of the tree
+# in DRIVE-DIR (drive C:, home C:\BBS) the network mail directory DOS-DIR,
+# as a sysop does: with q-boards set, which also makes the directory and its
+# HI-WATER.MRK. Needs $build (lib.sh).
 set_board_netmail() {
-  local at=$((($2 - 1) * 258 + 54)) dir=$3
-  { printf "\\$(printf '%03o' ${#dir})"; printf '%s' "$dir"; } |
-    dd of="$1" bs=1 seek="$at" conv=notrunc status=none
+  QUI_DRIVES="C=$1" QUI='C:\BBS' "$build/boards/q-boards" set "$2" netmail "$3" >/dev/null
 }
 
 # new_bbs_tree DRIVE-DIR: drive C: in DRIVE-DIR with the BBS home C:\BBS:
@@ -20,6 +19,6 @@ new_bbs_tree() {
     (cd "$1/BBS" && mkdir SYSTEM TEXT MSGS MENUS NETMAIL &&
       QUI_DRIVES="C=$1" "$build/initializer/q-indata" 0 </dev/null >/dev/null &&
       mv boards.dat SYSTEM/) &&
-    set_board_netmail "$1/BBS/SYSTEM/boards.dat" 2 'C:\BBS\NETMAIL\' ||
+    set_board_netmail "$1" 2 'C:\BBS\NETMAIL\' ||
     { echo "FAIL: cannot build a BBS tree in $1"; exit 1; }
 }

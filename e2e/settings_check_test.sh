@@ -5,7 +5,7 @@
 # no file read or written. Every usable form still works, and --help still
 # answers.
 source "$(dirname "$0")/lib.sh"
-programs=(mail/quimail initializer/q-indata converter/tlx2qui msgblock/q-extmsg msgblock/q-inmsg)
+programs=(mail/quimail initializer/q-indata converter/tlx2qui msgblock/q-extmsg msgblock/q-inmsg boards/q-boards)
 for program in "${programs[@]}"; do e2e_built "$build/$program"; done
 
 e2e_workdir
@@ -41,7 +41,7 @@ cases=(
   'QUI_CHARSET|latin1|QUI_CHARSET value "latin1" is neither cp437 nor utf-8'
 )
 # The arguments and keys with which each program would do its work.
-declare -A arguments=([mail/quimail]=PACK [initializer/q-indata]=0)
+declare -A arguments=([mail/quimail]=PACK [initializer/q-indata]=0 [boards/q-boards]=check)
 keys='NLOGON\n\n'
 for entry in "${cases[@]}"; do
   IFS='|' read -r setting value line <<<"$entry"
