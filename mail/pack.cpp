@@ -50,12 +50,25 @@ void CloseWorkFile(dos::RecordFile& file, bool keep) {
   file.Close();
 }
 
+// After a failure before the board's files are replaced (a full disk, a
+// damaged text file), the board is as it was and the half-built work files
+// would only take room: they go, the index work file first.
+void RemoveWorkFiles(const BoardWorkNames& work) {
+  (void)dos::TryDelete(work.IndexName);
+  (void)dos::TryDelete(work.TextName);
+}
+
 // Puts the packed files in place. The text goes first: until then the
 // board is untouched and the .MT$ beside the .ID$ marks the pack as
 // unfinished; after it, the .ID$ alone matches the new text exactly and
 // OpenBoardBase finishes the job should we stop before the second rename.
 void ReplaceBoardFiles(const BoardBase& base, const BoardWorkNames& work) {
-  dos::Replace(work.TextName, base.TextName);
+  if (const dos::DosError error = dos::TryReplace(work.TextName, base.TextName); error != dos::DosError::None) {
+    // While the .MT$ is there the board's text is the old one: the board is
+    // as it was and the work files can go.
+    if (dos::Exists(work.TextName)) RemoveWorkFiles(work);
+    dos::Fail(error, "renaming", work.TextName);
+  }
   dos::Replace(work.IndexName, base.IndexName);
 }
 
@@ -99,14 +112,6 @@ PackResult BuildWorkFiles(const BoardBase& base, const BoardWorkNames& work, std
   CloseWorkFile(text_work, result.NeedsPacking);
   CloseWorkFile(index_work, result.NeedsPacking);
   return result;
-}
-
-// After a failure before the board's files are replaced (a full disk, a
-// damaged text file), the board is as it was and the half-built work files
-// would only take room: they go, the index work file first.
-void RemoveWorkFiles(const BoardWorkNames& work) {
-  (void)dos::TryDelete(work.IndexName);
-  (void)dos::TryDelete(work.TextName);
 }
 
 }  // namespace
