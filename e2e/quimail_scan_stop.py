@@ -2,9 +2,11 @@
 board ECHO holds outbound messages of about 2 KB, and the check that after
 SCAN each of them went out in exactly one whole *.MSG and is marked Sent.
 
-    quimail_scan_stop.py tree ROOT COUNT    ROOT/bbs/... with COUNT messages
-    quimail_scan_stop.py sent ROOT          prints how many records are Sent
-    quimail_scan_stop.py check ROOT COUNT   exits 1 with a reason on failure
+    quimail_scan_stop.py tree ROOT COUNT [LINES]    ROOT/bbs/... with COUNT messages
+    quimail_scan_stop.py sent ROOT                  prints how many records are Sent
+    quimail_scan_stop.py check ROOT COUNT [LINES]   exits 1 with a reason on failure
+
+Each message has LINES lines (default 26, about 2 KB).
 """
 import collections
 import os
@@ -16,6 +18,8 @@ import quimail_exchange_lib as x
 LINES = [f'{n:02d} The quick brown fox jumps over the lazy dog while the sysop scans mail'
          for n in range(26)]
 SENT = 0x0008
+if len(sys.argv) > 4:
+    LINES = LINES[:int(sys.argv[4])]
 
 
 def paths(root):
