@@ -123,4 +123,31 @@ x.check(all(m['lines'] == [f"Text of {m['subject'].split()[1]}"] for m in board)
 PY
 done
 
+# PACK on a disk that fills up: the run stops with 101, the board is as it
+# was and no work file is left. Needs a file system of its own: root only.
+if (($(id -u) != 0)); then
+  echo "skipped the full-disk PACK: not run as root"
+else
+  rm -rf c pristine && python3 "$src/e2e/quimail_scan_stop.py" tree pristine 200
+  python3 - <<'PY'
+index = bytearray(open('pristine/bbs/msgs/echo.idx', 'rb').read())
+index[8] = 0x01  # message 0 deleted: the board needs packing
+open('pristine/bbs/msgs/echo.idx', 'wb').write(index)
+PY
+  cp -a pristine c && rm c/bbs/msgs/*
+  if mount -t tmpfs -o size=600k quimail-pack-test c/bbs/msgs 2>/dev/null; then
+    trap 'umount "$work/c/bbs/msgs" 2>/dev/null; e2e_cleanup' EXIT
+    cp pristine/bbs/msgs/* c/bbs/msgs/
+    before=$(snapshot)
+    run_quimail 101 PACK
+    grep -q 'Runtime error 101: disk write error' run.log || fail "PACK on a full disk: $(tail -3 run.log)"
+    rm run.log run.err
+    [[ $(ls c/bbs/msgs | tr '\n' ' ') == "echo.idx echo.mtx " ]] || fail "PACK on a full disk left $(ls c/bbs/msgs)"
+    [[ $(snapshot) == "$before" ]] || fail "PACK on a full disk changed the board"
+    umount c/bbs/msgs
+  else
+    echo "skipped the full-disk PACK: tmpfs cannot be mounted here"
+  fi
+fi
+
 e2e_finish "quimail guards: every check passed"
