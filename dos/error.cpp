@@ -18,6 +18,7 @@ std::string_view DosErrorText(DosError error) {
     case DosError::NotSameDevice: return "not same device";
     case DosError::NoMoreFiles: return "no more files";
     case DosError::LockViolation: return "lock violation";
+    case DosError::FileExists: return "file exists";
     case DosError::DiskReadError: return "disk read error";
     case DosError::DiskWriteError: return "disk write error";
     case DosError::FileNotAssigned: return "file not assigned";

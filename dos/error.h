@@ -20,6 +20,7 @@ enum class DosError : std::uint16_t {
   NotSameDevice = 17,
   NoMoreFiles = 18,
   LockViolation = 33,
+  FileExists = 80,
   DiskReadError = 100,
   DiskWriteError = 101,
   FileNotAssigned = 102,

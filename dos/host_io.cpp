@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -51,6 +52,36 @@ int LockExclusive(int fd) {
     rc = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (rc < 0 && errno == EINTR);
   return Result(rc);
+}
+
+int OpenUnnamed(const std::string& dir, int& fd) {
+  fd = -1;
+  if (int injected = Injected()) return injected;
+  do {
+    fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int LinkUnnamed(int fd, const std::string& path) {
+  if (int injected = Injected()) return injected;
+  // Naming an open file by its descriptor without a privilege goes through
+  // its /proc entry, following that link to the file itself.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return Result(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (int injected = Injected()) return injected;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  // No atomic refusal here: a hard link refuses an existing name as well.
+  if (::link(from.c_str(), to.c_str()) == 0) return Result(::unlink(from.c_str()));
+  if (errno != EPERM && errno != ENOTSUP) return errno;
+  // No hard links either (FAT): look, then rename.
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  return Result(::rename(from.c_str(), to.c_str()));
 }
 
 int Close(int fd) {

@@ -54,6 +54,15 @@ int SetXattr(const std::string& path, const char* name, const std::string& value
 // Takes an exclusive advisory lock (flock) on the open file without
 // waiting; EWOULDBLOCK when another open file holds one.
 int LockExclusive(int fd);
+// Opens a new regular file without a name in directory `dir` (O_TMPFILE),
+// for writing; it vanishes when closed unless LinkUnnamed names it first.
+int OpenUnnamed(const std::string& dir, int& fd);
+// Gives a file from OpenUnnamed the name `path`; EEXIST when the name is
+// taken (an existing entry is never replaced).
+int LinkUnnamed(int fd, const std::string& path);
+// Renames `from` to `to` unless `to` exists (EEXIST then), on file systems
+// that can say so atomically and, by a hard link, on those that cannot.
+int RenameNoReplace(const std::string& from, const std::string& to);
 
 // Metadata queries: not counted, never failed by the seam. The listing
 // cache reads directories through ListDirectory, so that the operations a

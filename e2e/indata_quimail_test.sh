@@ -21,8 +21,16 @@ grep -q 'General Messages #2' "$work/pack.txt" || fail "PACK did not reach board
 [[ $(ls MSGS | sort | tr '\n' ' ') == "general.idx general.mtx private.idx private.mtx " ]] ||
   fail "message bases after PACK: $(ls MSGS)"
 
-"$quimail" SCAN > "$work/scan.txt" || fail "quimail SCAN: exit code $?"
+# The default networked board has no network mail directory yet: SCAN
+# shows the board, says so, writes nothing (not into the directory it was
+# started in either) and ends with status 1.
+"$quimail" SCAN > "$work/scan.txt" 2> "$work/scan.err"
+status=$?
+[[ $status == 1 ]] || fail "quimail SCAN: exit code $status, expected 1"
 grep -q 'General Messages #2' "$work/scan.txt" || fail "SCAN did not reach the networked board"
+grep -q 'No network mail directory set' "$work/scan.txt" || fail "SCAN did not say why it left board 2 alone"
+grep -q 'board #2: no network mail directory set' "$work/scan.err" || fail "nothing on standard error: $(cat "$work/scan.err")"
 grep -q 'Private E-Mail' "$work/scan.txt" && fail "SCAN touched the local board"
+ls | grep -qiE -e 'hi-water' -e '^[0-9]+\.msg$' && fail "SCAN wrote into the current directory: $(ls)"
 
 e2e_finish "quimail on a q-indata tree: all checks passed"

@@ -8,6 +8,7 @@
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "mail/board_screen.h"
+#include "mail/message_base.h"
 #include "mail/text.h"
 
 namespace mail {
@@ -102,6 +103,52 @@ records::BoardRecord ReadBoard(dos::RecordFile& boards, std::int32_t board_numbe
   return records::BoardRecord::Decode(bytes);
 }
 
+// A text for standard error: bytes outside printable ASCII shown as '?'.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  }
+  return shown;
+}
+
+// A board that no operation may work on: a row below its line says why,
+// standard error names the board, and the run goes on with the next board
+// (their mail keeps moving) and ends with exit status 1.
+void LeaveBoardAlone(std::int32_t board_number, std::string_view row, std::string_view reason) {
+  console::LineEnd();
+  ShowBoardLine(row, FailureColour);
+  console::ReportOnStandardError("quimail: board #" + IntToText(board_number) + ": " + std::string(reason) +
+                                 "; the board is left alone.");
+  RaiseExitStatus(1);
+}
+
+// The checks made before an operation touches a board: its files must lie
+// inside MessagePath, a network operation needs its own mail directory (an
+// empty NetMailPath would be whatever directory the run started in), and a
+// message base of which one half is missing is never completed with an
+// empty half that the other's records would point into.
+bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_number,
+                      const records::SystemConfig& config) {
+  if (!IsValidBaseName(board.BaseName)) {
+    LeaveBoardAlone(board_number, " Bad message base name",
+                    "BaseName \"" + Printable(board.BaseName) + "\" is not a DOS file name");
+    return false;
+  }
+  if (Settings().Operation != Operation::Pack && board.NetMailPath.empty()) {
+    LeaveBoardAlone(board_number, " No network mail directory set", "no network mail directory set (NetMailPath)");
+    return false;
+  }
+  if (const std::optional<std::string> missing = MissingHalf(BoardNames(config.MessagePath, board.BaseName))) {
+    const std::string file_name = missing->substr(missing->find_last_of("\\/:") + 1);
+    LeaveBoardAlone(board_number, " " + file_name + " file not found",
+                    dos::DescribeFailure(*missing, dos::DosError::FileNotFound) + ", while the other half of " +
+                        "the message base holds messages");
+    return false;
+  }
+  return true;
+}
+
 // Reads the board and, when the operation takes it, shows its line and runs
 // the operation on it.
 void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOperation& operation) {
@@ -110,7 +157,26 @@ void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOper
   console::LineEnd();
   const std::string description = StripAllColorCodes(board.Description).substr(0, 35);
   ShowBoardLine(" " + description + " #" + IntToText(board_number), ProgressColour);
+  if (!BoardCanBeWorked(board, board_number, loaded.Config)) return;
   operation(board, loaded.Config);
+}
+
+// One quimail at a time per BBS: the run holds the open BOARDS.DAT locked
+// until it ends. A run that finds it held touches nothing and says so, on
+// the table and on standard error, and ends with exit status 75 (try again
+// later: cron runs it again).
+bool LockBoardList(LoadedConfig& loaded) {
+  if (loaded.Boards.TryLockExclusive() == dos::DosError::None) return true;
+  constexpr std::string_view Text = "Another quimail run is working on this BBS.";
+  // Wider than the description cell: the row spans the operation cell too.
+  console::SetForeground(FailureColour);
+  console::Write(PadRight(" " + std::string(Text), ' ', 68));
+  console::SetForeground(ProgressColour);
+  console::Write("\xB3");
+  console::ReportOnStandardError("quimail: " + std::string(Text));
+  State().AbortRequested = true;
+  RaiseExitStatus(75);
+  return false;
 }
 
 }  // namespace
@@ -129,6 +195,7 @@ void ProcessBoards(const Operations& operations) {
   state.TotalCount = 0;
   state.DoneCount = 0;
   if (!loaded || state.AbortRequested) return;
+  if (!LockBoardList(*loaded)) return;
   const std::int16_t only_board = Settings().OnlyBoard;
   if (only_board > 0) {
     PollKeys();
@@ -144,8 +211,16 @@ void ProcessBoards(const Operations& operations) {
   loaded->Boards.Close();
 }
 
+bool TakeStopSignal() {
+  const int signal_number = console::StopSignal();
+  if (signal_number == 0) return false;
+  State().AbortRequested = true;
+  RaiseExitStatus(128 + signal_number);
+  return true;
+}
+
 void PollKeys() {
-  if (!console::KeyPressed()) return;
+  if (TakeStopSignal() || !console::KeyPressed()) return;
   const std::uint8_t key = console::ReadKey();
   if (key != 'P' && key != 'p') {
     State().AbortRequested = true;

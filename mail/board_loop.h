@@ -25,6 +25,12 @@ struct Operations {
 void ProcessBoards(const Operations& operations);
 
 // Non-blocking key check between boards: P pauses, any other key aborts.
+// A stop signal (SIGINT, SIGTERM, SIGHUP) aborts as well.
 void PollKeys();
+
+// True when a stop signal has come: the run is then aborted, to end with
+// exit status 128 + the signal's number. Operations call it at their safe
+// points, between two messages.
+bool TakeStopSignal();
 
 }  // namespace mail

@@ -89,9 +89,27 @@ bool FinishInterruptedPack(const BoardBase& base) {
   return true;
 }
 
+std::optional<std::string> MissingHalf(const BoardBase& base) {
+  const bool has_index = dos::Exists(base.IndexName);
+  if (has_index == dos::Exists(base.TextName)) return std::nullopt;
+  const std::string& present = has_index ? base.IndexName : base.TextName;
+  dos::RecordFile file;
+  // One that cannot be read is left for the open to report.
+  if (file.TryOpen(present, 1, dos::Access::Read) != dos::DosError::None) return std::nullopt;
+  const bool empty = file.SizeBytes() == 0;
+  file.Close();
+  if (empty) return std::nullopt;
+  return has_index ? base.TextName : base.IndexName;
+}
+
 BoardBase OpenBoardBase(std::string_view message_path, std::string_view base_name) {
   BoardBase base = BoardNames(message_path, base_name);
+  // Never a file outside MessagePath, never half a base completed.
+  if (!IsValidBaseName(base_name)) dos::Fail(dos::DosError::PathNotFound, "opening", base.IndexName);
   FinishInterruptedPack(base);
+  if (const std::optional<std::string> missing = MissingHalf(base)) {
+    dos::Fail(dos::DosError::FileNotFound, "opening", *missing);
+  }
   base.LastIndex = static_cast<std::int32_t>(EnsureFile(base.IndexName, MessageIndexRecord::Size) - 1);
   EnsureFile(base.TextName, 1);
   return base;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,12 +68,20 @@ struct BoardBase {
 // Builds the names (BaseName upper-cased), creates missing files empty,
 // takes LastIndex from the index file's record count. Finishes a pack that
 // was interrupted between its two renames before anything reads the base.
+// A BaseName that is not a DOS file name (error 3) and a half-missing base
+// (error 2, naming the missing file) are run-time errors; nothing is made.
 BoardBase OpenBoardBase(std::string_view message_path, std::string_view base_name);
 
 // True when BaseName can name a board's files inside MessagePath: one to
 // eight characters, none of them a path separator, a colon, a wildcard or
 // a control byte, and not "..".
 bool IsValidBaseName(std::string_view base_name);
+
+// The DOS name of the missing half of a half-missing base: exactly one of
+// the .IDX and .MTX exists and it is not empty. Such a base is never
+// completed with an empty half, into which the other's records would
+// point; nullopt when the base is whole or wholly missing.
+std::optional<std::string> MissingHalf(const BoardBase& base);
 
 // The board's names (BaseName upper-cased) without touching any file.
 BoardBase BoardNames(std::string_view message_path, std::string_view base_name);

@@ -50,12 +50,25 @@ void CloseWorkFile(dos::RecordFile& file, bool keep) {
   file.Close();
 }
 
+// After a failure before the board's files are replaced (a full disk, a
+// damaged text file), the board is as it was and the half-built work files
+// would only take room: they go, the index work file first.
+void RemoveWorkFiles(const BoardWorkNames& work) {
+  (void)dos::TryDelete(work.IndexName);
+  (void)dos::TryDelete(work.TextName);
+}
+
 // Puts the packed files in place. The text goes first: until then the
 // board is untouched and the .MT$ beside the .ID$ marks the pack as
 // unfinished; after it, the .ID$ alone matches the new text exactly and
 // OpenBoardBase finishes the job should we stop before the second rename.
 void ReplaceBoardFiles(const BoardBase& base, const BoardWorkNames& work) {
-  dos::Replace(work.TextName, base.TextName);
+  if (const dos::DosError error = dos::TryReplace(work.TextName, base.TextName); error != dos::DosError::None) {
+    // While the .MT$ is there the board's text is the old one: the board is
+    // as it was and the work files can go.
+    if (dos::Exists(work.TextName)) RemoveWorkFiles(work);
+    dos::Fail(error, "renaming", work.TextName);
+  }
   dos::Replace(work.IndexName, base.IndexName);
 }
 
@@ -64,6 +77,41 @@ void ReplaceBoardFiles(const BoardBase& base, const BoardWorkNames& work) {
 void DeleteWorkFiles(const BoardWorkNames& work) {
   dos::Delete(work.IndexName);
   dos::Delete(work.TextName);
+}
+
+// What a pack found and built.
+struct PackResult {
+  std::int64_t Records = 0;
+  bool NeedsPacking = false;
+};
+
+// Sizing, verifying and copying into the work files (steps 2 to 7 of a
+// pack); the board's own files are only read.
+PackResult BuildWorkFiles(const BoardBase& base, const BoardWorkNames& work, std::uint16_t max_messages) {
+  dos::RecordFile index_file, text_file, index_work, text_work;
+  index_file.Open(base.IndexName, MessageIndexRecord::Size);
+  text_file.Open(base.TextName, 1);
+  text_work.Create(work.TextName, 1);
+  index_work.Create(work.IndexName, MessageIndexRecord::Size);
+  IndexReader index(index_file);
+  PackResult result;
+  result.Records = std::int64_t{base.LastIndex} + 1;
+
+  ShowOperation("Sizing Message Files", ProgressColour);
+  const bool over_limit = result.Records > max_messages;
+  const std::int64_t keep_from = over_limit ? SizeKeptRange(index, max_messages) : 0;
+  ShowOperation("Verifying Message Files", ProgressColour);
+  result.NeedsPacking = over_limit || HasDeleted(index);
+  ShowOperation("Packing Message Files", ProgressColour);
+  if (result.NeedsPacking) {
+    PackFiles files{text_file, index_work, text_work};
+    CopyKeptMessages(index, keep_from, files);
+  }
+  index_file.Close();
+  text_file.Close();
+  CloseWorkFile(text_work, result.NeedsPacking);
+  CloseWorkFile(index_work, result.NeedsPacking);
+  return result;
 }
 
 }  // namespace
@@ -92,38 +140,23 @@ void PackBoard(std::string_view message_path, std::string_view base_name, std::u
   ShowTally("0", ProgressColour);
   const BoardBase base = OpenBoardBase(message_path, base_name);
   const BoardWorkNames work = WorkNames(base);
-  dos::RecordFile index_file, text_file, index_work, text_work;
-  index_file.Open(base.IndexName, MessageIndexRecord::Size);
-  text_file.Open(base.TextName, 1);
-  text_work.Create(work.TextName, 1);
-  index_work.Create(work.IndexName, MessageIndexRecord::Size);
-  IndexReader index(index_file);
-  const std::int64_t records = std::int64_t{base.LastIndex} + 1;
-
-  ShowOperation("Sizing Message Files", ProgressColour);
-  const bool over_limit = records > max_messages;
-  const std::int64_t keep_from = over_limit ? SizeKeptRange(index, max_messages) : 0;
-  ShowOperation("Verifying Message Files", ProgressColour);
-  const bool needs_packing = over_limit || HasDeleted(index);
-  ShowOperation("Packing Message Files", ProgressColour);
-  if (needs_packing) {
-    PackFiles files{text_file, index_work, text_work};
-    CopyKeptMessages(index, keep_from, files);
+  PackResult result;
+  try {
+    result = BuildWorkFiles(base, work, max_messages);
+  } catch (const dos::RuntimeError&) {
+    RemoveWorkFiles(work);
+    throw;
   }
-  index_file.Close();
-  text_file.Close();
-  CloseWorkFile(text_work, needs_packing);
-  CloseWorkFile(index_work, needs_packing);
-  if (needs_packing) {
+  if (result.NeedsPacking) {
     ReplaceBoardFiles(base, work);
   } else {
     DeleteWorkFiles(work);
-    state.BoardTally = static_cast<std::int32_t>(records);
+    state.BoardTally = static_cast<std::int32_t>(result.Records);
   }
   ShowOperation("Finished Packing", ProgressColour);
   ShowTally(IntToText(state.BoardTally), ProgressColour);
   state.DoneCount += state.BoardTally;
-  state.TotalCount += static_cast<std::int32_t>(records);
+  state.TotalCount += static_cast<std::int32_t>(result.Records);
 }
 
 }  // namespace mail

@@ -33,6 +33,9 @@ std::string SummaryText(Operation operation, const RunState& state) {
 void RunMailer(const Operations& operations) {
   RunState& state = State();
   state.AbortRequested = false;
+  // Ctrl-C, SIGTERM and SIGHUP end the run like the abort key, at the next
+  // safe point, with the message in hand finished (a second one at once).
+  console::DeferStopSignals();
   console::Screen& screen = console::Out();
   screen.SetWindow(TableLeft, TableTop, TableRight, TableBottom);
   screen.GotoXY(1, TableBottom - TableTop + 1);
@@ -45,6 +48,8 @@ void RunMailer(const Operations& operations) {
     screen.GotoXY(1, 19);
     throw;
   }
+  // A stop that came during the last board still ends the run as a stop.
+  TakeStopSignal();
   console::LineEnd();
   if (state.AbortRequested) {
     ShowBoardLine(" Exiting Program", AbortColour);

@@ -4,6 +4,8 @@
 
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/publish.h"
+#include "mail/board_loop.h"
 #include "mail/board_screen.h"
 #include "mail/high_water.h"
 #include "mail/message_base.h"
@@ -43,46 +45,84 @@ StoredMessageHeader HeaderOf(const MessageIndexRecord& record) {
   return h;
 }
 
-// The message's line records, colour codes removed, each ended by a
-// carriage return.
-std::string MessageText(dos::RecordFile& text_file, const MessageIndexRecord& record) {
+// The stored message file of one outbound message, byte for byte: the
+// header, the user note when the board sends notes, then the message's line
+// records with colour codes removed, each ended by a carriage return.
+std::string StoredFileBytes(const records::BoardRecord& board, const MessageIndexRecord& record,
+                            dos::RecordFile& text_file) {
+  const auto header = HeaderOf(record).Encode();
+  std::string bytes(header.begin(), header.end());
+  if (board.SendUserNote != 0 && !record.UserNote.empty()) {
+    bytes.append("\x01USERNOTE:");
+    bytes.append(record.UserNote);
+    bytes.push_back('\r');
+  }
   text_file.Seek(record.TextOffset);
   std::int64_t count = 0;
-  std::string text;
   while (count < record.TextLength) {
     const std::string line = ReadTextLine(text_file);
     count += static_cast<std::int64_t>(line.size()) + 2;
-    text.append(StripColorCodes(line));
-    text.push_back('\r');
+    bytes.append(StripColorCodes(line));
+    bytes.push_back('\r');
   }
-  return text;
+  return bytes;
 }
 
-// Writes one outbound message as the next stored message file. The text is
-// read first, so that a damaged base stops the run before a file exists.
-void WriteOut(const records::BoardRecord& board, const MessageIndexRecord& record,
-              dos::RecordFile& text_file, HighWaterCounter& mark) {
-  const std::string text = MessageText(text_file, record);
-  const std::string user_note = board.SendUserNote != 0 ? record.UserNote : std::string();
-  const std::string name = board.NetMailPath + IntToText(mark.Next()) + ".MSG";
-  try {
-    dos::RecordFile out = WriteStoredMessageHeader(name, user_note, HeaderOf(record));
-    out.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    out.Close();
-  } catch (const dos::RuntimeError&) {
-    // A file cut short would go to the network as if it were complete.
-    (void)dos::TryDelete(name);
-    throw;
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+  return std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// True when a run that stopped after writing this message's file and before
+// setting its Sent flag left it: the file numbered at the mark holds
+// exactly these bytes.
+bool WrittenBeforeStop(std::string_view dir, const std::string& bytes) {
+  const std::string name = std::string(dir) + IntToText(ReadHighWater(dir)) + ".MSG";
+  dos::RecordFile file;
+  if (file.TryOpen(name, 1, dos::Access::Read) != dos::DosError::None) return false;
+  bool same = file.SizeBytes() == static_cast<std::int64_t>(bytes.size());
+  if (same) {
+    std::string found(bytes.size(), '\0');
+    file.Read(std::span(reinterpret_cast<std::uint8_t*>(found.data()), found.size()));
+    same = found == bytes;
+  }
+  file.Close();
+  return same;
+}
+
+// Writes the message as the next numbered stored message file, published
+// whole so that a mailer never finds it part-written. A number whose file
+// has appeared since the mark was set (the mailer dropped one) is skipped,
+// never overwritten.
+void WriteOut(std::string_view dir, const std::string& bytes, HighWaterCounter& mark) {
+  constexpr int Numbers = 65536;
+  for (int tried = 1;; ++tried) {
+    const std::string name = std::string(dir) + IntToText(mark.Next()) + ".MSG";
+    const dos::DosError error = dos::TryPublishNewFile(name, AsBytes(bytes));
+    if (error == dos::DosError::None) return;
+    if (error != dos::DosError::FileExists || tried == Numbers) {
+      dos::Fail(error, error == dos::DosError::DiskWriteError ? "writing" : "creating", name);
+    }
   }
 }
 
+void MarkSent(dos::RecordFile& index_file, std::int64_t i, MessageIndexRecord& record) {
+  SetFlag(record.Flags, flag::Sent);
+  WriteIndexRecord(index_file, i, record);
+  // Sent reaches the file now, so that a later stop cannot send it twice.
+  index_file.Flush();
+}
+
+// Per message, in this order, so that a stop anywhere sends it exactly
+// once: the mark is raised, the file is published whole, Sent is set. The
+// first message a run sends checks whether a stopped run already wrote it.
 void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
   RunState& state = State();
   dos::RecordFile index_file;
   index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   dos::RecordFile text_file;
   std::optional<HighWaterCounter> mark;
-  for (std::int64_t i = 0; i <= base.LastIndex; ++i) {
+  bool first = true;
+  for (std::int64_t i = 0; i <= base.LastIndex && !TakeStopSignal(); ++i) {
     ++state.TotalCount;
     MessageIndexRecord record = ReadIndexRecord(index_file, i);
     if (!IsOutbound(record.Flags)) continue;
@@ -90,12 +130,16 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
     ++state.DoneCount;
     ShowTally(IntToText(state.BoardTally), ProgressColour);
     if (!text_file.IsOpen()) text_file.Open(base.TextName, 1, dos::Access::Read);
-    if (!mark) mark.emplace(board.NetMailPath);
-    WriteOut(board, record, text_file, *mark);
-    SetFlag(record.Flags, flag::Sent);
-    WriteIndexRecord(index_file, i, record);
-    // Sent reaches the file now, so that a later stop cannot send it twice.
-    index_file.Flush();
+    // The text is read first, so that a damaged base stops the run before a
+    // number is taken.
+    const std::string bytes = StoredFileBytes(board, record, text_file);
+    const bool replayed = first && WrittenBeforeStop(board.NetMailPath, bytes);
+    first = false;
+    if (!replayed) {
+      if (!mark) mark.emplace(board.NetMailPath);
+      WriteOut(board.NetMailPath, bytes, *mark);
+    }
+    MarkSent(index_file, i, record);
   }
   if (mark) mark->Close();
   if (text_file.IsOpen()) text_file.Close();
@@ -108,6 +152,8 @@ void ScanBoard(const records::BoardRecord& board, const records::SystemConfig& c
   const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
   ShowOperation("Scanning " + IntToText(base.LastIndex + 1) + " Messages", ProgressColour);
   State().BoardTally = 0;
+  // Work files of a scan that a stop cut short never became *.MSG files.
+  dos::RemoveUnpublished(board.NetMailPath + "*.MSG");
   SetHighWaterFromFiles(board.NetMailPath);
   if (base.LastIndex >= 0) ScanRecords(board, base);
   ShowTally(IntToText(State().BoardTally), ProgressColour);

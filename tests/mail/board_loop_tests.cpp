@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -292,6 +297,93 @@ TEST_F(BoardLoopTest, MoreThanTenBoardsScrollTheTable) {
   EXPECT_EQ(Trimmed(DescriptionCell(17)), " 12 of 24 Messages Saved");
   EXPECT_EQ(RowText(7).substr(0, 2), "\xC3\xC4");
   EXPECT_EQ(RowText(18).substr(0, 2), "\xC0\xC4");
+}
+
+// Boards that no operation may work on are left alone with a row saying
+// why; the boards after them are still worked, and the run ends with 1.
+TEST_F(BoardLoopTest, BoardsThatCannotBeWorkedAreLeftAloneAndTheRunGoesOn) {
+  std::filesystem::create_directory(dir.File("NET"));
+  mail_test::WriteBytes(dir.File("HALF.IDX"), mail_test::Bytes(248, 0));
+  mail_test::WriteBytes(dir.File("TEXT.MTX"), mail_test::LineBytes("orphan"));
+  const struct {
+    const char* description;
+    const char* base_name;
+    const char* net_mail_path;
+  } boards[] = {{"Bad", "..\\..\\Z", "NET/"}, {"No Net", "NONET", ""}, {"Half", "half", "NET/"},
+                {"Text", "TEXT", "NET/"}, {"Good", "GOOD", "NET/"}};
+  mail_test::Bytes all;
+  for (const auto& board : boards) {
+    records::BoardRecord record;
+    record.Description = board.description;
+    record.BaseName = board.base_name;
+    record.NetType = 1;
+    record.NetMailPath = board.net_mail_path[0] == 0 ? "" : dir.Dir() + board.net_mail_path;
+    const auto bytes = record.Encode();
+    all.insert(all.end(), bytes.begin(), bytes.end());
+  }
+  mail_test::WriteBytes(dir.File("BOARDS.DAT"), all);
+  const auto listing = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  const std::vector<std::string> rows = {" Bad message base name", " No network mail directory set",
+                                         " HALF.MTX file not found", " TEXT.IDX file not found"};
+  for (const Operation operation : {Operation::Pack, Operation::Scan, Operation::Toss, Operation::Purge}) {
+    console::testing::UseModelOnly();
+    visited.clear();
+    mail::State() = {};
+    Run(operation);
+    // PACK needs no mail directory.
+    const bool pack = operation == Operation::Pack;
+    const std::vector<std::string> worked = pack ? std::vector<std::string>{"NONET", "GOOD"}
+                                                 : std::vector<std::string>{"GOOD"};
+    EXPECT_EQ(visited, worked);
+    EXPECT_EQ(mail::State().ExitStatus, 1);
+    std::vector<std::string> shown;
+    for (int row = 8; row <= 17; ++row) {
+      const std::string cell = Trimmed(DescriptionCell(row));
+      if (std::find(rows.begin(), rows.end(), cell) != rows.end()) {
+        shown.push_back(cell);
+        EXPECT_EQ(console::Out().At(3, row).Foreground(), 12) << cell;
+      }
+    }
+    std::vector<std::string> expected = rows;
+    if (pack) expected.erase(expected.begin() + 1);
+    EXPECT_EQ(shown, expected);
+    const auto& errors = console::StandardErrorLines();
+    ASSERT_EQ(errors.size(), expected.size());
+    EXPECT_EQ(errors[0], "quimail: board #1: BaseName \"..\\..\\Z\" is not a DOS file name; the board is left alone.");
+    EXPECT_EQ(errors.back().find("quimail: board #4: "), 0u) << errors.back();
+    EXPECT_NE(errors.back().find("TEXT.IDX (" + dir.File("text.idx") + "): no such file"), std::string::npos)
+        << errors.back();
+    EXPECT_EQ(Trimmed(DescriptionCell(17)), mail::SummaryText(operation, mail::State()));
+    EXPECT_EQ(listing(), before);
+  }
+}
+
+// A second run while one holds the BBS touches nothing and ends with 75.
+TEST_F(BoardLoopTest, ASecondRunFindsTheBbsLockedAndTouchesNothing) {
+  const int holder = ::open(dir.File("BOARDS.DAT").c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  Run(Operation::Toss);
+  EXPECT_TRUE(visited.empty());
+  EXPECT_EQ(mail::State().ExitStatus, 75);
+  EXPECT_EQ(Trimmed(RowText(16).substr(1, 68)), " Another quimail run is working on this BBS.");
+  EXPECT_EQ(Trimmed(DescriptionCell(17)), " Exiting Program");
+  EXPECT_EQ(console::StandardErrorLines(),
+            std::vector<std::string>{"quimail: Another quimail run is working on this BBS."});
+  ::close(holder);
+
+  // Once the other run has ended, the next one works.
+  console::testing::UseModelOnly();
+  mail::State() = {};
+  Run(Operation::Toss);
+  EXPECT_EQ(visited, (std::vector<std::string>{"GENERAL", "ECHO"}));
+  EXPECT_EQ(mail::State().ExitStatus, 0);
 }
 
 }  // namespace

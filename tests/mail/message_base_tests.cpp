@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
@@ -135,6 +138,56 @@ TEST_F(BoardBaseTest, CreatesMissingFilesAndCountsWholeRecords) {
   EXPECT_EQ(mail::OpenBoardBase(dir.Dir(), "GENERAL").LastIndex, 0);
   WriteBytes(IdxPath(), Bytes(248 * 3, 0));
   EXPECT_EQ(mail::OpenBoardBase(dir.Dir(), "GENERAL").LastIndex, 2);
+}
+
+// One half of a base with messages in the other is never made up: the
+// open stops naming the missing file and creates nothing. An empty half is
+// no loss, and a base wholly missing is new: the missing files are made.
+TEST_F(BoardBaseTest, HalfAMessageBaseIsNeverCompleted) {
+  const struct {
+    const char* what;
+    const char* present;
+    std::size_t size;
+    const char* missing;  // nullptr: opened, both files there
+  } cases[] = {
+      {"index with records, no text", "GENERAL.IDX", 248, "GENERAL.MTX"},
+      {"text with lines, no index", "GENERAL.MTX", 12, "GENERAL.IDX"},
+      {"empty index, no text", "GENERAL.IDX", 0, nullptr},
+      {"empty text, no index", "GENERAL.MTX", 0, nullptr},
+  };
+  for (const auto& [what, present, size, missing] : cases) {
+    TempDir base_dir;
+    WriteBytes(base_dir.File(present), Bytes(size, 0xFF));
+    const mail::BoardBase names = mail::BoardNames(base_dir.Dir(), "general");
+    if (missing == nullptr) {
+      EXPECT_EQ(mail::MissingHalf(names), std::nullopt) << what;
+      EXPECT_NO_THROW(mail::OpenBoardBase(base_dir.Dir(), "general")) << what;
+      EXPECT_TRUE(mail_test::FileExists(base_dir.Found("GENERAL.IDX")) &&
+                  mail_test::FileExists(base_dir.Found("GENERAL.MTX"))) << what;
+      continue;
+    }
+    EXPECT_EQ(mail::MissingHalf(names), base_dir.Dir() + missing) << what;
+    try {
+      mail::OpenBoardBase(base_dir.Dir(), "general");
+      ADD_FAILURE() << what << ": opened";
+    } catch (const dos::RuntimeError& error) {
+      EXPECT_EQ(error.ExitCode(), 2) << what;
+      EXPECT_EQ(error.DosName(), base_dir.Dir() + missing) << what;
+    }
+    EXPECT_FALSE(mail_test::FileExists(base_dir.Found(missing))) << what;
+    EXPECT_EQ(mail_test::ReadBytes(base_dir.Found(present)), Bytes(size, 0xFF)) << what;
+  }
+}
+
+TEST_F(BoardBaseTest, ABadBaseNameOpensNothing) {
+  const std::string inner = dir.Dir() + "MSGS/";
+  std::filesystem::create_directory(inner);
+  for (const char* bad : {"../Z", "..\\Z", "", "TOOLONGNAME"}) {
+    EXPECT_THROW(mail::OpenBoardBase(inner, bad), dos::RuntimeError) << bad;
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) made.push_back(entry.path());
+  EXPECT_EQ(made, std::vector<std::string>{dir.File("MSGS")});
 }
 
 TEST_F(BoardBaseTest, MissingDirectoryOrReadOnlyFileIsARunTimeError) {

@@ -164,6 +164,7 @@ TEST_F(PackTest, DamagedTextStopsTheRunAndLeavesTheBoard) {
         << error.DosName();
   }
   EXPECT_EQ(Read(), original);
+  EXPECT_FALSE(WorkFilesLeft());
 }
 
 TEST_F(PackTest, TextBeyondTheEndStopsTheRunAndLeavesTheBoard) {
@@ -224,6 +225,11 @@ TEST_F(PackTest, EveryFailurePointLeavesTheBoardWholeOrPacked) {
       ++stopped;
     }
     dos::testing::ResetFaults();
+    // A failed pack leaves no work file, save the .ID$ of a stop between
+    // the two renames, which the next open puts in place.
+    const bool index_work_alone = mail_test::FileExists(dir.Found("BOARD.ID$")) &&
+                                  !mail_test::FileExists(dir.Found("BOARD.MT$"));
+    EXPECT_TRUE(!WorkFilesLeft() || index_work_alone) << "failing operation " << k;
     if (mail::FinishInterruptedPack(mail::BoardNames(dir.Dir(), "BOARD"))) ++finished;
     mail::OpenBoardBase(dir.Dir(), "BOARD");
     const auto after = Read();

@@ -4,6 +4,7 @@
 
 #include "dos/error.h"
 #include "dos/fault.h"
+#include "dos/publish.h"
 #include "exchange_fixture.h"
 #include "mail/message_base.h"
 
@@ -222,6 +223,94 @@ TEST(ScanBoardFaults, SentMessagesAlwaysHaveTheirFiles) {
   }
   EXPECT_TRUE(finished);
   EXPECT_GT(k, 10u) << "every operation of the run was failed once";
+}
+
+}  // namespace
+
+namespace {
+
+// A stop after a message's file and before its Sent flag: the rerun finds
+// the file at the mark holding exactly what it would write and only sets
+// Sent. Anything else at the mark is no proof and the message goes out.
+TEST(ScanBoard, AMessageWrittenBeforeAStopIsOnlyMarkedSent) {
+  const struct {
+    const char* what;
+    Bytes at_mark;  // the file numbered at the mark (7)
+    std::vector<std::string> files;
+  } cases[] = {
+      {"its very bytes", Stored("", "one\r"), {"7.MSG", "8.msg"}},
+      {"cut short", Stored("", "one"), {"7.MSG", "8.msg", "9.msg"}},
+      {"one byte more", Stored("", "one\r\r"), {"7.MSG", "8.msg", "9.msg"}},
+      {"another message", Stored("", "two\r"), {"7.MSG", "8.msg", "9.msg"}},
+  };
+  for (const auto& [what, at_mark, files] : cases) {
+    Tree tree;
+    WriteBase(tree, {{mail::flag::Sent, {"zero"}}, {0, {"one"}}, {0, {"two"}}});
+    mail_test::WriteBytes(tree.Net("7.MSG"), at_mark);
+    mail::ScanBoard(tree.board, tree.config);
+    EXPECT_EQ(tree.NetFiles(), files) << what;
+    EXPECT_EQ(tree.Read("NET", "7.MSG"), at_mark) << what;
+    EXPECT_EQ(tree.Read("NET", files.back()), Stored("", "two\r")) << what;
+    const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+    EXPECT_EQ(index[248 + 8] & index[2 * 248 + 8] & mail::flag::Sent, mail::flag::Sent) << what;
+    EXPECT_EQ(mail::State().DoneCount, 2) << what;
+  }
+}
+
+// Numbers above 32767 never raise the mark, so a file may wait at the next
+// number; it is left as it is and the message takes the number after it.
+TEST(ScanBoard, AFileAlreadyAtTheNextNumberIsNeverOverwritten) {
+  Tree tree;
+  mail_test::WriteBytes(tree.Net("32767.MSG"), Bytes(190, 0));
+  mail_test::WriteBytes(tree.Net("32768.MSG"), ToBytes("inbound"));
+  WriteBase(tree, {{0, {"out"}}});
+  mail::ScanBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.Read("NET", "32768.MSG"), ToBytes("inbound"));
+  EXPECT_EQ(tree.Read("NET", "32769.msg"), Stored("", "out\r"));
+  EXPECT_EQ(tree.Mark(), 32769);
+}
+
+TEST(ScanBoard, RemovesTheWorkFilesOfAStoppedScan) {
+  Tree tree;
+  mail_test::WriteBytes(tree.Net("5.MS$"), Bytes(100, 0));
+  mail_test::WriteBytes(tree.Net("4.MSG"), Bytes(190, 0));
+  mail::ScanBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.NetFiles(), std::vector<std::string>{"4.MSG"});
+}
+
+// SCAN of three messages with the k-th I/O operation failing, for every k
+// and both ways of publishing a file, then a SCAN that runs through: each
+// message is in exactly one file, whole, and marked Sent.
+TEST(ScanBoardFaults, ARerunAfterAFailureSendsEachMessageExactlyOnce) {
+  const char* texts[] = {"one\r", "two\r", "three\r"};
+  for (const bool work_names : {false, true}) {
+    dos::testing::PublishUnderWorkNames(work_names);
+    bool finished = false;
+    std::uint64_t k = 0;
+    while (!finished && ++k < 400) {
+      Tree tree;
+      WriteBase(tree, {{0, {"one"}}, {0, {"two"}}, {0, {"three"}}});
+      dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+      try {
+        mail::ScanBoard(tree.board, tree.config);
+        finished = true;
+      } catch (const dos::RuntimeError&) {
+      }
+      dos::testing::ResetFaults();
+      mail::ScanBoard(tree.board, tree.config);
+      std::vector<Bytes> files;
+      for (const auto& name : tree.NetFiles()) files.push_back(tree.Read("NET", name));
+      for (const char* text : texts) {
+        EXPECT_EQ(std::count(files.begin(), files.end(), Stored("", text)), 1)
+            << "k=" << k << " work names " << work_names << ": " << text;
+      }
+      EXPECT_EQ(files.size(), 3u) << "k=" << k << " work names " << work_names;
+      const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(index[i * 248 + 8], mail::flag::Sent) << "k=" << k;
+    }
+    EXPECT_TRUE(finished);
+  }
+  dos::testing::PublishUnderWorkNames(false);
 }
 
 }  // namespace

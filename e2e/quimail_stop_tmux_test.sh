@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Ctrl-C on a real terminal (tmux) during a long quimail SCAN: the message
+# in hand is finished, the table ends with " Exiting Program", the terminal
+# gets its mode and cursor back, and the exit status is 130; the next SCAN
+# sends the rest, every message exactly once.
+source "$(dirname "$0")/lib.sh"
+quimail=$build/mail/quimail
+e2e_require tmux python3
+e2e_built "$quimail"
+
+e2e_workdir
+e2e_tmux_socket qui_stop -u
+cd "$work" || exit 1
+export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
+unset QUI_NEWCASE
+count=30000
+helper() { python3 "$src/e2e/quimail_scan_stop.py" "$@"; }
+helper tree c "$count" 1
+
+wait_for_file() {
+  for _ in $(seq 200); do [[ -s $1 ]] && return 0; sleep 0.1; done
+  return 1
+}
+screen() { tm capture-pane -p -t scan; }
+
+# The wrapper shell outlives the Ctrl-C (a trap, which quimail does not
+# inherit) to note the exit status and the terminal's mode afterwards.
+tm new-session -d -s scan -x 80 -y 25 \
+  "trap true INT; stty -g > $work/before; QUI='$QUI' QUI_DRIVES='$QUI_DRIVES' $quimail SCAN; echo \$? > $work/rc; stty -g > $work/after; sleep 120"
+# Ctrl-C once the first messages have gone out.
+for _ in $(seq 400); do [[ -e c/bbs/echo/100.msg ]] && break; sleep 0.02; done
+tm send-keys -t scan C-c
+wait_for_file "$work/rc" && wait_for_file "$work/after" || fail "SCAN did not end after Ctrl-C"
+[[ $(cat "$work/rc") == 130 ]] || fail "exit code $(cat "$work/rc"), expected 130"
+cmp -s "$work/before" "$work/after" || fail "terminal mode not restored"
+[[ $(tm display -p -t scan '#{cursor_flag}') == 1 ]] || fail "cursor left hidden"
+screen | grep -q '│ Exiting Program' || { screen; fail "no ' Exiting Program' on the screen"; }
+sent=$(helper sent c)
+((sent > 0 && sent < count)) || fail "Ctrl-C did not land mid-scan ($sent of $count sent)"
+
+"$quimail" SCAN </dev/null >rerun.log 2>&1 || fail "the rerun ended with $?"
+grep -q " $((count - sent)) of $count Outbound Msgs Scanned" rerun.log || fail "rerun: $(tail -3 rerun.log)"
+helper check c "$count" 1 || fail "after Ctrl-C and a rerun"
+
+e2e_finish "Ctrl-C during SCAN on a terminal: stopped at a message, terminal restored, each message sent once ($sent before the stop)"
