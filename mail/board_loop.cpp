@@ -10,6 +10,7 @@
 #include "mail/board_screen.h"
 #include "mail/message_base.h"
 #include "mail/text.h"
+#include "records/config_location.h"
 
 namespace mail {
 
@@ -21,12 +22,6 @@ struct LoadedConfig {
   dos::RecordFile Boards;
   std::string BoardsName;
 };
-
-std::string ConfigFileName() {
-  const std::optional<std::string> home = dos::GetEnv("QUI");
-  if (home && !home->empty()) return *home + "\\QUILLATE.DAT";
-  return "QUILLATE.DAT";
-}
 
 // A configuration file that cannot be opened ends the run before any board
 // with status 1: its message on the screen, and on standard error where it
@@ -43,7 +38,7 @@ void ConfigFileNotOpened(std::string_view file, const std::string& dos_name, dos
 // give the same message and end the run before any board.
 std::optional<LoadedConfig> LoadConfig() {
   dos::RecordFile config_file;
-  const std::string config_name = ConfigFileName();
+  const std::string config_name = records::SystemConfigName();
   if (const dos::DosError error = config_file.TryOpen(config_name, records::SystemConfig::Size);
       error != dos::DosError::None) {
     ConfigFileNotOpened("QUILLATE.DAT", config_name, error);
@@ -54,7 +49,7 @@ std::optional<LoadedConfig> LoadConfig() {
   config_file.Read(bytes);
   config_file.Close();
   const records::SystemConfig config = records::SystemConfig::Decode(bytes);
-  LoadedConfig loaded{config, dos::RecordFile(), config.SystemPath + "BOARDS.DAT"};
+  LoadedConfig loaded{config, dos::RecordFile(), records::BoardListName(config)};
   if (const dos::DosError error = loaded.Boards.TryOpen(loaded.BoardsName, records::BoardRecord::Size);
       error != dos::DosError::None) {
     ConfigFileNotOpened("BOARDS.DAT", loaded.BoardsName, error);
