@@ -12,7 +12,7 @@ packages+=(file)
 for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
-    --fresh-machine) packages+=(debootstrap) ;;
+    --fresh-machine) packages+=(debootstrap debian-archive-keyring) ;;
     *) echo "usage: scripts/setup.sh [--fuzz] [--fresh-machine]" >&2; exit 2 ;;
   esac
 done
