@@ -94,15 +94,21 @@ work=$(mktemp -d "${TMPDIR:-/var/tmp}/fresh-machine.XXXXXX")
 target=$work/root
 mkdir "$target"
 
-# Ends the processes still running inside the chroot (by their root
-# directory), unmounts everything below the work directory, deepest first,
-# and removes it. A mount that cannot be undone keeps the directory.
+# Ends the step still running (debootstrap runs in a process group of its
+# own) and every process inside the chroot (found by its root directory),
+# unmounts everything below the work directory, deepest first, and removes
+# it. A mount that cannot be undone keeps the directory.
+job=
 cleanup() {
   local status=$? pid link killed mounts=() point
   trap - EXIT INT TERM HUP
   set +e
   for signal in TERM KILL; do
     killed=0
+    if [ -n "$job" ] && kill -0 "$job" 2>/dev/null; then
+      kill "-$signal" -- "-$job" "$job" 2>/dev/null
+      killed=1
+    fi
     for pid in /proc/[0-9]*; do
       link=$(readlink "$pid/root" 2>/dev/null) || continue
       if [[ $link == "$target" || $link == "$target"/* ]]; then
@@ -131,11 +137,18 @@ trap 'exit 129' HUP
 elapsed() { echo $((SECONDS - $1)); }
 # Long steps run in the background, so that a stop signal reaches the traps
 # above at once instead of after the step.
-interruptible() { "$@" & wait $!; }
+interruptible() {
+  local status=0
+  "$@" &
+  job=$!
+  wait "$job" || status=$?
+  job=
+  return $status
+}
 
 start=$SECONDS
 say "building a minimal $release from $mirror in $target"
-if ! interruptible debootstrap --variant=minbase "$release" "$target" "$mirror" >"$work/debootstrap.log" 2>&1; then
+if ! interruptible setsid debootstrap --variant=minbase "$release" "$target" "$mirror" >"$work/debootstrap.log" 2>&1; then
   tail -n 30 "$work/debootstrap.log"
   say "debootstrap failed"
   exit 1
