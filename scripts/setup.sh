@@ -4,6 +4,7 @@
 #   scripts/setup.sh                  building, the test suite, the demo
 #   scripts/setup.sh --fuzz           and clang with libFuzzer (scripts/fuzz.sh)
 #   scripts/setup.sh --fresh-machine  and debootstrap (scripts/fresh-machine.sh)
+#   scripts/setup.sh --bench          and bc and time (the scripts in bench/)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev)
@@ -13,7 +14,8 @@ for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --fresh-machine) packages+=(debootstrap debian-archive-keyring) ;;
-    *) echo "usage: scripts/setup.sh [--fuzz] [--fresh-machine]" >&2; exit 2 ;;
+    --bench) packages+=(bc time) ;;
+    *) echo "usage: scripts/setup.sh [--fuzz] [--fresh-machine] [--bench]" >&2; exit 2 ;;
   esac
 done
 
