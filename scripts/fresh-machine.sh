@@ -86,8 +86,11 @@ mapfile -t commands < <(awk '
 [ ${#commands[@]} -eq 2 ] ||
   { say "the README's quick start shows ${#commands[@]} commands, not the demo and the test command"; exit 1; }
 
-head=$(git rev-parse HEAD)
-[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+# As root, git refuses a checkout that another user owns unless told that it
+# is safe; this one is the checkout the script comes from.
+git_() { git -c safe.directory='*' "$@"; }
+head=$(git_ rev-parse HEAD)
+[ -z "$(git_ status --porcelain --untracked-files=no)" ] ||
   say "note: the checkout has uncommitted changes; the chroot gets the committed HEAD ${head:0:12} only"
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/fresh-machine.XXXXXX")
@@ -178,9 +181,9 @@ ln -s /proc/self/fd/2 "$target/dev/stderr"
 chroot_time=$(elapsed "$start")
 
 checkout=/root/quillarine-utilities
-git clone --quiet --no-checkout "$root" "$target$checkout"
-git -C "$target$checkout" fetch --quiet origin HEAD
-git -C "$target$checkout" checkout --quiet --detach FETCH_HEAD
+git_ clone --quiet --no-checkout "$root" "$target$checkout"
+git_ -C "$target$checkout" fetch --quiet origin HEAD
+git_ -C "$target$checkout" checkout --quiet --detach FETCH_HEAD
 say "cloned ${head:0:12} into $checkout"
 
 # One command as root at the top of the clone: a clean environment, no
