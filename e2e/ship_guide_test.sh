@@ -4,7 +4,8 @@
 # builds it: the batch tosses, purges, scans and packs and logs each step; it
 # stops before PURGE when TOSS fails or does not finish, so that no untossed
 # mail is deleted. The README's crontab line runs it as printed, and its
-# sample log is what the demo tree gives.
+# sample log is what the demo tree gives; its tlx2qui examples answer what
+# tlx2qui asks on a q-indata tree.
 source "$(dirname "$0")/lib.sh"
 set -o pipefail
 quimail=$build/mail/quimail
@@ -155,6 +156,21 @@ for number, run in enumerate(runs):
         sys.exit(1)
     at = found + len(run)
 PY
+
+# The README's tlx2qui examples, in the order printed, on a tree that
+# q-indata wrote (which holds a MODEM.DAT): each answers every question.
+tlx2qui=$build/converter/tlx2qui
+e2e_built "$tlx2qui"
+mkdir "$tmp/telix" && (cd "$tmp/telix" && "$indata" 0 </dev/null >/dev/null)
+mapfile -t examples < <(grep -oE "^printf '[^']*' \| tlx2qui" "$src/README.md" | sed -E "s/^printf '([^']*)'.*/\1/")
+[ ${#examples[@]} -ge 2 ] || fail "found ${#examples[@]} tlx2qui examples in the README"
+for answers in "${examples[@]}"; do
+  printf 'PORT=2\r\nBAUD=9600\r\n' >"$tmp/telix/TELIX.CNF"
+  out=$(cd "$tmp/telix" && printf "$answers" | timeout 10 "$tlx2qui" 2>&1)
+  status=$?
+  [ $status -eq 0 ] && [ ! -e "$tmp/telix/TELIX.CNF" ] ||
+    fail "the README's printf '$answers' | tlx2qui ends with $status on a q-indata tree: $(tail -n 2 <<<"$out")"
+done
 
 [ $failures -eq 0 ] || cat "$tmp/nightly.log" 2>/dev/null
 e2e_finish "nightly batch ok"
