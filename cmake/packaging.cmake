@@ -8,6 +8,10 @@ include(GNUInstallDirs)
 
 set(QUI_PACKAGE_NAME quillarine-utilities)
 set(QUI_MAN_PAGES quimail q-indata tlx2qui q-extmsg q-inmsg)
+# The nightly batch is installed as a program beside quimail, so that a
+# crontab line can run it by name.
+list(APPEND QUI_MAN_PAGES quimail-nightly)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/quimail-nightly DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 list(APPEND QUI_MAN_PAGES q-boards)
 # Pages are compressed at build time (gzip -n keeps the output free of time
@@ -33,13 +37,12 @@ endforeach()
 add_custom_target(qui_man_pages ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The README (with the sysop's guide) and the nightly batch example go
-# where Debian keeps a package's documentation.
+# The README (with the sysop's guide) goes where Debian keeps a package's
+# documentation.
 set(QUI_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${QUI_PACKAGE_NAME})
 if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUI_DOC_DIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/examples/quimail-nightly DESTINATION ${QUI_DOC_DIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/crashmail.prefs ${PROJECT_SOURCE_DIR}/examples/binkd.cfg
   DESTINATION ${QUI_DOC_DIR}/examples)
 # The package's change log, compressed as Debian keeps it.
@@ -68,12 +71,14 @@ cron beside the BBS in a DOS emulator:
  tlx2qui  - converts a TELIX configuration into the BBS modem record;
  q-boards - lists, changes and checks the boards and their message bases;
  q-extmsg, q-inmsg - edit one block of the BBS block message file.
-Manual pages and a nightly batch example for cron come with them.")
+Manual pages and quimail-nightly, a nightly batch for cron, come with them.")
 set(CPACK_PACKAGE_CONTACT "Quillarine BBS Systems <sysop@quillarine.invalid>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/demo/")
+# CPack copies these regular expressions into its configuration file as
+# they are, where a backslash would start an escape: "[.]" matches a dot.
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/[.]git$" "/build/" "/demo/")
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)

@@ -8,6 +8,8 @@ set -o pipefail
 e2e_require cmake
 
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
+# The nightly batch is installed and documented as a program of its own.
+programs+=(quimail-nightly)
 
 e2e_workdir tmp
 programs+=(q-boards)

@@ -7,6 +7,8 @@ set -o pipefail
 e2e_require man groff
 
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
+# The nightly batch is installed and documented as a program of its own.
+programs+=(quimail-nightly)
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
 
 e2e_workdir tmp

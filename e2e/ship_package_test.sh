@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack, into a temporary
-# directory, and checks its control fields and contents: the five programs
+# directory, and checks its control fields and contents: the programs
 # in /usr/bin and their manual pages, and that the unpacked programs run.
 source "$(dirname "$0")/lib.sh"
 set -o pipefail
 e2e_require cpack dpkg-deb
 
 programs=(quimail q-indata tlx2qui q-extmsg q-inmsg)
+# The nightly batch is installed and documented as a program of its own.
+programs+=(quimail-nightly)
 
 e2e_workdir tmp
 programs+=(q-boards)

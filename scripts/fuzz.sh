@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:?usage: scripts/fuzz.sh <name> [seconds]}
 seconds=${2:-600}
 cd "$root"
-scripts/setup.sh
+scripts/setup.sh --fuzz
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUI_LIBFUZZER=ON >/dev/null
 cmake --build build/fuzz -j "$(nproc)" --target "${name}_fuzzer"
 mkdir -p "build/fuzz/corpus-$name"

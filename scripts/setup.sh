@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are
 # missing. As root it runs apt-get; otherwise it names what to install.
+#   scripts/setup.sh                  building, the test suite, the demo
+#   scripts/setup.sh --fuzz           and clang with libFuzzer (scripts/fuzz.sh)
+#   scripts/setup.sh --fresh-machine  and debootstrap (scripts/fresh-machine.sh)
+#   scripts/setup.sh --bench          and bc and time (the scripts in bench/)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
+# CPackDeb runs `file` on the programs once dpkg-shlibdeps (dpkg-dev) is there.
+packages+=(file)
+for option; do
+  case $option in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    --fresh-machine) packages+=(debootstrap debian-archive-keyring) ;;
+    --bench) packages+=(bc time) ;;
+    *) echo "usage: scripts/setup.sh [--fuzz] [--fresh-machine] [--bench]" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,6 +47,6 @@ if [ "$(id -u)" -eq 0 ]; then
   fi
 else
   echo "setup: missing packages: ${missing[*]}" >&2
-  echo "setup: install them with: sudo apt-get install ${missing[*]}" >&2
+  echo "setup: as root, install them with: apt-get install ${missing[*]}" >&2
   exit 1
 fi

@@ -1,21 +1,66 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite twice: a plain build with
 # warnings as errors, then the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. Both suites run even when the first has
+# failures; the last line sums up both ("N passed, M failed"), and the exit
+# status fails when either build or any test failed. JOBS sets the number of
+# parallel jobs (default: the number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
+passed=0
+failed=0
+skipped=()
+notes=()
+
+# attribute TAG NAME: the number in NAME="..." of an XML start tag.
+attribute() { sed -n "s/.* $2=\"\([0-9]*\)\".*/\1/p" <<<"$1"; }
+
+# run_suite NAME DIR CMAKE-OPTION...: builds DIR and runs its tests, adding
+# the results (read from CTest's JUnit report) to the totals.
 run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUI_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  local name=$1 dir=$2; shift 2
+  local report=$root/$dir/ctest-results.xml
+  rm -f "$report"
+  if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUI_WERROR=ON "$@" >/dev/null &&
+         cmake --build "$dir" -j "$jobs"; }; then
+    notes+=("the $name build failed")
+    return
+  fi
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --output-junit "$report") || true
+  if [ ! -s "$report" ]; then
+    notes+=("the $name tests gave no results")
+    return
+  fi
+  # <testsuite ... tests="N" failures="F" disabled="D" skipped="S" ...>,
+  # its attributes spread over several lines.
+  local counts tests failures disabled skips
+  counts=$(tr '\n\t' '  ' <"$report" | grep -o '<testsuite [^>]*>' | head -n 1)
+  tests=$(attribute "$counts" tests)
+  failures=$(attribute "$counts" failures)
+  disabled=$(attribute "$counts" disabled)
+  skips=$(attribute "$counts" skipped)
+  if [ -z "$tests" ] || [ -z "$failures" ]; then
+    notes+=("the $name tests gave no readable results")
+    return
+  fi
+  skips=$((${skips:-0} + ${disabled:-0}))
+  passed=$((passed + tests - failures - skips))
+  failed=$((failed + failures))
+  [ "$skips" -eq 0 ] || skipped+=("$skips in the $name build")
 }
 
 echo "== plain build"
-run_suite build/test
+run_suite plain build/test
 echo "== sanitizer build (address, undefined)"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite build/sanitize -DQUI_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite sanitizer build/sanitize -DQUI_SANITIZE=ON
+
+echo
+echo "== both builds"
+[ ${#skipped[@]} -eq 0 ] || echo "skipped: ${skipped[*]}"
+for note in "${notes[@]}"; do echo "$note"; done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ ${#notes[@]} -eq 0 ]
