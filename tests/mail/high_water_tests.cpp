@@ -26,7 +26,7 @@ TEST(HighWater, SetFromFilesTakesTheHighestNumber) {
       {{}, 1},
       {{"3.MSG", "10.MSG", "README.MSG"}, 10},
       {{"README.MSG", "0.MSG"}, 1},
-      {{"70000.MSG"}, 4464},      // the low 16 bits of the number
+      {{"70000.MSG", "65536.MSG"}, 1},  // beyond 65535: no stored message, never the mark
       {{"40000.MSG", "5.MSG"}, 5},  // 40000 reads as negative: ignored
       {{"12.msg", "7.Msg"}, 12},  // any letter case
       {{"32767.MSG", "2.MSG"}, 32767},
@@ -113,8 +113,10 @@ TEST(MessageDirectory, OrdersFilesForTossing) {
   mail::SortForToss(files);
   std::vector<std::string> names;
   for (const auto& f : files) names.push_back(f.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"0.MSG", "2.msg", "007.MSG", "7.MSG", "65543.MSG",
-                                             "10.MSG", "40000.MSG", "ABC.MSG", "NOTES.MSG"}));
+  // 65543 lies beyond 65535: no stored message, so it goes last with the
+  // names that are not numbers, where its low 16 bits would make it 7.
+  EXPECT_EQ(names, (std::vector<std::string>{"2.msg", "007.MSG", "7.MSG", "10.MSG", "0.MSG",
+                                             "40000.MSG", "65543.MSG", "ABC.MSG", "NOTES.MSG"}));
 }
 
 }  // namespace
