@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "console/console.h"
+#include "console/host_terminal.h"
 
 #include "dos/clock.h"
 #include "dos/error.h"
@@ -386,6 +389,34 @@ TEST(TossBoardReplay, AMessageStoredBeforeTheMarkMovedIsNotStoredAgain) {
     EXPECT_EQ(mail::State().DoneCount, 2) << c.what;
     EXPECT_EQ(tree.Mark(), 3) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A stop signal kept for the next safe point (SIGTERM from cron, Ctrl-C)
+// ends the board before the next file: nothing more is tossed, the mark
+// stays where it was, and the run is marked aborted for its summary.
+TEST(TossBoardStop, AKeptStopSignalEndsTheBoardBeforeTheNextFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Tree tree;
+        for (int n = 2; n <= 4; ++n) {
+          const std::string name = std::to_string(n) + ".MSG";
+          mail_test::WriteBytes(tree.Net(name), StoredFile(name, "x\r"));
+        }
+        console::host::InstallSignalHandlers();
+        console::DeferStopSignals();
+        std::raise(SIGTERM);
+        mail::TossBoard(tree.board, tree.config);
+        const bool stopped = console::StopSignal() == SIGTERM && mail::State().AbortRequested &&
+                             tree.Read("MSGS", "GENERAL.IDX").empty() && tree.Mark() == 1 &&
+                             !exchange_test::ScreenShows("Tossing Complete");
+        std::exit(stopped ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
