@@ -16,11 +16,11 @@ namespace dos {
 enum class Access { Read, ReadWrite };
 
 // What an open does with a symbolic link at the file's own name: Follow it
-// as DOS programs never see one, or Refuse it for a directory that others
-// fill (a network mail directory). Refused, a link, and anything else there
-// that is not a plain file (a pipe, socket or device), fail the open with
-// error 5 and are never opened through; links higher up the path are
-// followed either way.
+// (the sysop's own links in a BBS tree), or Refuse it in a directory that
+// others fill, such as a network mail directory. Refused, a link, and
+// anything else there that is not a plain file (a pipe, socket or device),
+// fail the open with error 5 and are never opened through; links higher up
+// the path are followed either way.
 enum class Links { Follow, Refuse };
 
 // A file of fixed-size records. A record size of 1 makes it an untyped byte
