@@ -58,7 +58,8 @@ bool OpenExisting(dos::RecordFile& file, std::string_view dir) {
 
 // Creates the mark holding `value`: written and synced under the work name,
 // then renamed into place. A work file left by an earlier stop (or anything
-// else under that name) is removed first; a failure removes it too.
+// else under that name) is removed first; a failure removes it too and is
+// reported for the mark, the file the sysop knows.
 void CreateWhole(std::string_view dir, std::uint16_t value) {
   const std::string work = InDir(dir, WorkName);
   (void)dos::TryDelete(work);
@@ -69,9 +70,9 @@ void CreateWhole(std::string_view dir, std::uint16_t value) {
     file.Sync();
     file.Close();
     dos::Replace(work, MarkName(dir));
-  } catch (const dos::RuntimeError&) {
+  } catch (const dos::RuntimeError& e) {
     (void)dos::TryDelete(work);
-    throw;
+    dos::Fail(e.Error(), e.Operation(), MarkName(dir));
   }
 }
 
