@@ -20,6 +20,7 @@ import time
 import quimail_exchange_lib as x
 
 COUNT = 2000
+TIMEOUT = 120  # seconds for one TOSS, far more than it takes even sanitized
 BODY = (b'\x01MSGID: 2:200/2 %08x\r'
         b'Hello from the network, this is message number %d of the fault test.\r'
         b'A second line that is long enough to be wrapped at the width of seventy-nine '
@@ -63,7 +64,7 @@ class Bbs:
 
     def toss(self):
         done = subprocess.run([self.quimail, 'TOSS'], env=self.env, cwd=self.where,
-                              stdin=subprocess.DEVNULL, capture_output=True)
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
         return done.returncode, done.stdout.decode('cp437', 'replace') + done.stderr.decode('cp437', 'replace')
 
     def subjects(self):
@@ -136,7 +137,7 @@ def signal_trials(bbs, sig, trials, rng):
         process = bbs.start()
         time.sleep(rng.uniform(0, seconds))
         process.send_signal(sig)
-        output, _ = process.communicate()
+        output, _ = process.communicate(timeout=TIMEOUT)
         what = f'{signal.Signals(sig).name} trial {trial + 1}'
         done = len(bbs.subjects())
         if 0 < done < COUNT:
