@@ -72,25 +72,27 @@ status=$?
 grep -qF ' 0 of 2 Inbound Msgs Tossed' toss2.log || fail "second summary: $(grep Inbound toss2.log)"
 
 # A HI-WATER.MRK that is a link (to a file outside, or to nothing) is never
-# read or written through: TOSS leaves the board alone with status 1, SCAN
-# and PURGE stop with run-time error 5 naming it, before any change.
+# read or written through: TOSS, SCAN and PURGE leave the board alone with
+# status 1 and name the mark, before any change.
 for target in shadow none; do
   new_tree 7
   ln -s "$work/outside/$target" c/bbs/echo/HI-WATER.MRK
   timeout 20 "$quimail" TOSS </dev/null >toss.log 2>toss.err
   status=$?
   [ "$status" -eq 1 ] || fail "TOSS with a linked mark ($target): exit status $status"
-  grep -qF 'C:\BBS\ECHO\HI-WATER.MRK is a symbolic link, never followed: board "Echo" not tossed' toss.err ||
+  grep -qF 'C:\BBS\ECHO\HI-WATER.MRK is a symbolic link, never followed; the board is left alone.' toss.err ||
     fail "TOSS does not name the linked mark: $(cat toss.err)"
   grep -qF 'HI-WATER.MRK is a link' toss.log || fail "the board row does not name the linked mark"
   [ ! -e c/bbs/msgs/echo.idx ] && [ -f c/bbs/echo/7.MSG ] || fail "TOSS worked on the board behind a linked mark"
   : >c/bbs/msgs/echo.mtx
   python3 -c "import quimail_exchange_lib as x; x.append_message('c/bbs/msgs/echo.idx', 'c/bbs/msgs/echo.mtx', 'Sysop', 'All', 'Out', ['Hi'])"
   for operation in SCAN PURGE; do
-    timeout 20 "$quimail" "$operation" </dev/null >op.log 2>&1
+    timeout 20 "$quimail" "$operation" </dev/null >op.log 2>op.err
     status=$?
-    [ "$status" -eq 5 ] || fail "$operation with a linked mark ($target): exit status $status"
-    grep -qF 'HI-WATER.MRK (a symbolic' op.log || fail "$operation does not name the linked mark: $(tail -3 op.log)"
+    [ "$status" -eq 1 ] || fail "$operation with a linked mark ($target): exit status $status"
+    grep -qF 'HI-WATER.MRK is a symbolic link, never followed' op.err ||
+      fail "$operation does not name the linked mark: $(cat op.err)"
+    grep -qF 'HI-WATER.MRK is a link' op.log || fail "$operation: the board row does not name the linked mark"
   done
   [ -f c/bbs/echo/7.MSG ] && [ "$(ls c/bbs/echo | wc -l)" -eq 2 ] || fail "SCAN or PURGE changed the directory: $(ls c/bbs/echo)"
   if [ "$target" = shadow ]; then
