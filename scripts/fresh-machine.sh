@@ -180,7 +180,7 @@ ln -s /proc/self/fd/1 "$target/dev/stdout"
 ln -s /proc/self/fd/2 "$target/dev/stderr"
 chroot_time=$(elapsed "$start")
 
-checkout=/root/quillarine-utilities
+checkout=/srv/quillarine-utilities
 git_ clone --quiet --no-checkout "$root" "$target$checkout"
 git_ -C "$target$checkout" fetch --quiet origin HEAD
 git_ -C "$target$checkout" checkout --quiet --detach FETCH_HEAD
