@@ -45,6 +45,7 @@ const std::string_view HelpText =
     "  1    check found problems; QUILLATE.DAT or BOARDS.DAT not opened\n"
     "  2    bad usage, no such board, or a value that does not fit its field\n"
     "  75   BOARDS.DAT is locked by a quimail run; nothing changed\n"
+    "  128+n  set was stopped by signal n once BOARDS.DAT was whole again\n"
     "  n    the DOS error number of a failing file operation (3 path not found, ...)\n";
 
 namespace {

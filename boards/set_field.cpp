@@ -7,6 +7,7 @@
 #include "boards/stop.h"
 #include "boards/text_form.h"
 #include "console/console.h"
+#include "console/work_file.h"
 #include "dos/filesystem.h"
 #include "mail/high_water.h"
 
@@ -45,17 +46,18 @@ void PrepareMailDirectory(std::ostream& out, std::string_view dir) {
 }
 
 // Writes the list under a work name beside it, syncs it and puts it in
-// place in one step; an interrupt meanwhile removes the work file.
+// place in one step; a failure or an interrupt meanwhile removes the work
+// file.
 void ReplaceBoardList(const std::string& boards_name, const std::vector<std::uint8_t>& bytes) {
   const std::string work_name = boards_name.substr(0, boards_name.size() - 4) + ".$$$";
   dos::RecordFile work;
   work.Create(work_name, 1);
-  console::RemoveOnInterrupt(work_name);
+  console::WorkFileGuard guard(work_name);
   work.Write(bytes);
   work.Sync();
   work.Close();
   dos::Replace(work_name, boards_name);
-  console::RemoveOnInterrupt({});
+  guard.Keep();
 }
 
 std::string Shown(std::string_view value) { return value.empty() ? "empty" : ShownText(value); }

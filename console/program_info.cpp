@@ -4,18 +4,24 @@
 
 namespace console {
 
-const std::string_view QuestionToolHelpTail =
-    "\n"
-    "Environment:\n"
-    "  QUI_DRIVES   DOS drive letters for host directories, e.g. C=/srv/bbs/c\n"
-    "  QUI_NEWCASE  upper: create new files with upper-case names (default lower)\n"
-    "  QUI_CHARSET  cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
-    "\n"
-    "Exit status:\n"
-    "  0    the work is done, or an overwrite was declined\n"
-    "  1    nothing was done: one of its own failure messages (the reason on\n"
-    "       standard error), or standard input ended before a question was answered\n"
-    "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
+std::string QuestionToolHelpTail(std::string_view done) {
+  std::string text =
+      "\n"
+      "Environment:\n"
+      "  QUI_DRIVES   DOS drive letters for host directories, e.g. C=/srv/bbs/c\n"
+      "  QUI_NEWCASE  upper: create new files with upper-case names (default lower)\n"
+      "  QUI_CHARSET  cp437: write raw CP437 bytes to the terminal instead of UTF-8\n"
+      "\n"
+      "Exit status:\n"
+      "  0    ";
+  text.append(done);
+  text.append(
+      "\n"
+      "  1    nothing was done: one of its own failure messages (the reason on\n"
+      "       standard error), or standard input ended before a question was answered\n"
+      "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n");
+  return text;
+}
 
 int PrintVersion(std::string_view program) {
   std::printf("%.*s %.*s\n", static_cast<int>(program.size()), program.data(),

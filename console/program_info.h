@@ -13,8 +13,9 @@ namespace console {
 constexpr std::string_view ProgramVersion = "0.95";
 
 // The end of the help text of the utilities that ask questions: the
-// settings they read and their exit codes.
-extern const std::string_view QuestionToolHelpTail;
+// settings they read and their exit codes, `done` saying what status 0
+// means for the one program.
+std::string QuestionToolHelpTail(std::string_view done);
 
 // Prints "<program> <version>" and a line end to standard output; returns 0.
 int PrintVersion(std::string_view program);

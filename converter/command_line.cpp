@@ -20,7 +20,7 @@ constexpr std::string_view Intro =
 
 std::string HelpText() {
   std::string text(Intro);
-  text.append(console::QuestionToolHelpTail);
+  text.append(console::QuestionToolHelpTail("the conversion is done, or an overwrite was declined"));
   return text;
 }
 

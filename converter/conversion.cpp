@@ -4,6 +4,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
+#include "console/work_file.h"
 #include "converter/read_choice.h"
 #include "converter/telix_config.h"
 #include "dos/file.h"
@@ -57,25 +58,13 @@ int ReportFailure(std::string_view message, std::string_view what, std::string_v
   return FailureExitCode;
 }
 
-// Writes the record into TMPMODEM.DAT and makes sure it is on the disk
-// before it can take the target's place; the error when it cannot be
-// created. A work file that fails half-way is removed before the stop.
-dos::DosError WriteWorkFile(const records::ModemRecord& record) {
-  dos::RecordFile work;
-  if (const dos::DosError error = work.TryCreate(WorkName, records::ModemRecord::Size); error != dos::DosError::None) {
-    return error;
-  }
-  try {
-    const auto image = record.Encode();
-    work.Write(image);
-    work.Sync();
-    work.Close();
-  } catch (const dos::RuntimeError&) {
-    work = dos::RecordFile();
-    (void)dos::TryDelete(WorkName);
-    throw;
-  }
-  return dos::DosError::None;
+// Writes the record into the work file and makes sure it is on the disk
+// before it can take the target's place.
+void WriteWorkFile(dos::RecordFile& work, const records::ModemRecord& record) {
+  const auto image = record.Encode();
+  work.Write(image);
+  work.Sync();
+  work.Close();
 }
 
 std::string AskTarget() {
@@ -111,12 +100,6 @@ Placement PlaceWorkFile() {
   return Placement::Installed;
 }
 
-// A stop before the record is in place leaves nothing of this run behind.
-void DropWorkFile() {
-  (void)dos::TryDelete(WorkName);
-  console::RemoveOnInterrupt({});
-}
-
 }  // namespace
 
 int RunConversion() {
@@ -125,27 +108,26 @@ int RunConversion() {
   if (const dos::DosError error = telix.TryOpenRead(TelixName); error != dos::DosError::None) {
     return ReportFailure("Could not find file TELIX.CNF -- Exiting.", "TELIX.CNF not opened", "TELIX.CNF", error);
   }
-  if (const dos::DosError error = WriteWorkFile(BuildModemRecord(ReadTelixFile(telix))); error != dos::DosError::None) {
+  const records::ModemRecord record = BuildModemRecord(ReadTelixFile(telix));
+  dos::RecordFile work;
+  if (const dos::DosError error = work.TryCreate(WorkName, records::ModemRecord::Size); error != dos::DosError::None) {
     return ReportFailure("Could not create file TMPMODEM.DAT -- Exiting.", "TMPMODEM.DAT not created", WorkName,
                          error);
   }
-  // Ctrl-C at a question ends the program; it takes the work file along, as
-  // every other way out does before the record is in place.
-  console::RemoveOnInterrupt(WorkName);
+  // Every way out before the record is in place takes the work file along:
+  // a failed step, Ctrl-C at a question, the end of input.
+  console::WorkFileGuard guard(WorkName);
+  WriteWorkFile(work, record);
   Placement placement = Placement::Declined;
   try {
     placement = PlaceWorkFile();
   } catch (const console::InputEnded&) {
-    DropWorkFile();
     console::LineEnd();
     ReportAndEnd("Input ended before the question was answered -- nothing changed.");
     console::ReportOnStandardError("tlx2qui: standard input ended before the question was answered");
     return InputEndedExitCode;
-  } catch (const dos::RuntimeError&) {
-    DropWorkFile();
-    throw;
   }
-  console::RemoveOnInterrupt({});
+  guard.Keep();
   if (placement == Placement::Declined) return 0;
   telix.Close();
   dos::Delete(TelixName);

@@ -10,11 +10,9 @@ quimail=$build/mail/quimail
 e2e_require crashmail crashwrite python3
 [ -x "$quimail" ] || e2e_skip "$quimail is not built"
 
-e2e_workdir
-cd "$work"
+e2e_tree_workdir
+e2e_drive_c
 mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo inb outb tmp netmail bad
-export QUI_DRIVES="C=$work/c" QUI='C:\BBS' PYTHONPATH="$src/e2e"
-unset QUI_NEWCASE
 
 python3 - <<'PY'
 import quimail_exchange_lib as x

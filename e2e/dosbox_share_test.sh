@@ -17,10 +17,8 @@ quimail=$build/mail/quimail
 e2e_built "$quimail" "$build/initializer/q-indata"
 e2e_require dosbox python3 timeout
 
-e2e_workdir
-cd "$work"
-export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
-unset QUI_NEWCASE
+e2e_tree_workdir
+e2e_drive_c
 mkdir -p home d
 
 # dosbox_start BATCH-LINES: runs the lines as D:\RUN.BAT in a fresh DOSBox

@@ -15,7 +15,7 @@ e2e_built "$quimail" "$build/initializer/q-indata"
 e2e_require crashmail python3 timeout
 binkd=$(PATH=$PATH:/usr/sbin command -v binkd) || e2e_skip "binkd is not installed"
 
-e2e_workdir
+e2e_tree_workdir
 answer_pid=
 stop_answer() {  # the listener and the binkd it started, if still there
   if [[ -n $answer_pid ]]; then
@@ -25,9 +25,6 @@ stop_answer() {  # the listener and the binkd it started, if still there
   return 0
 }
 trap 'stop_answer; e2e_cleanup' EXIT
-cd "$work"
-export PYTHONPATH="$src/e2e"
-unset QUI_NEWCASE
 
 # Node A: the guide's tree on drive C: = a/c, the mailer's files in a/fido,
 # the examples copied with this directory in place of /srv/bbs.

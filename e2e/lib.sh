@@ -38,6 +38,20 @@ e2e_workdir() {
   trap e2e_cleanup EXIT
 }
 
+# e2e_tree_workdir: e2e_workdir, entered, for a test that builds its BBS
+# trees there: the e2e folder on Python's path (quimail_exchange_lib and
+# the other tree helpers), and QUI_NEWCASE and QUI_CHARSET unset, so that
+# names and texts are as the test writes them.
+e2e_tree_workdir() {
+  e2e_workdir
+  cd "$e2e_work" || exit 1
+  export PYTHONPATH="$src/e2e"
+  unset QUI_NEWCASE QUI_CHARSET
+}
+
+# e2e_drive_c: drive C: is the work directory's c/, the BBS home C:\BBS.
+e2e_drive_c() { export QUI_DRIVES="C=$e2e_work/c" QUI='C:\BBS'; }
+
 # e2e_tmux_socket PREFIX [TMUX-OPTION...]: gives this test a tmux server of
 # its own (a socket named PREFIX_pid_random) for tm, with the options given
 # to every tmux call; the server is killed when the test ends.

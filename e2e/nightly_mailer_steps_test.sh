@@ -12,10 +12,7 @@ quimail=$build/mail/quimail
 e2e_built "$quimail" "$build/initializer/q-indata"
 e2e_require python3
 
-e2e_workdir
-cd "$work"
-export PYTHONPATH="$src/e2e"
-unset QUI_NEWCASE
+e2e_tree_workdir
 
 # The stand-ins append "crashmail TOSS", "crashmail SCAN" or "poll" to calls
 # and exit with FAIL_STATUS when their call is FAIL_AT.

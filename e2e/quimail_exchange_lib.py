@@ -1,6 +1,7 @@
 """Byte layouts shared by the exchange end-to-end tests and the benchmark:
 QUILLATE.DAT and BOARDS.DAT fixtures, board message bases, stored message
 files and FidoNet type-2 packets, all built or parsed field by field."""
+import os
 import struct
 import sys
 
@@ -17,17 +18,28 @@ def write_config(path, system_path, message_path):
     open(path, 'wb').write(record)
 
 
-def board_record(description, base_name, net_path, net_type=1, send_note=1):
+def board_record(description, base_name, net_path, net_type=1, send_note=1, max_messages=100):
     record = bytearray(258)
     record[0:41] = pstring(description, 40)
     record[41:50] = pstring(base_name, 8)
     record[54:95] = pstring(net_path, 40)
-    struct.pack_into('<H', record, 158, 100)
+    struct.pack_into('<H', record, 158, max_messages)
     struct.pack_into('<H', record, 188, net_type)
     record[243] = 9
     record[244] = 5
     record[255] = send_note
     return bytes(record)
+
+
+def echo_tree(drive, description='Echo', base_name='ECHO', net_path='C:\\BBS\\ECHO\\', max_messages=100):
+    """Drive C: in the folder `drive` with the BBS home C:\\BBS: its folders
+    SYSTEM, MSGS and ECHO, QUILLATE.DAT, and a BOARDS.DAT of one networked
+    board."""
+    for folder in ('system', 'msgs', 'echo'):
+        os.makedirs(os.path.join(drive, 'bbs', folder), exist_ok=True)
+    write_config(os.path.join(drive, 'bbs', 'quillate.dat'), 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
+    with open(os.path.join(drive, 'bbs', 'system', 'boards.dat'), 'wb') as f:
+        f.write(board_record(description, base_name, net_path, max_messages=max_messages))
 
 
 def read_board(idx_path, mtx_path):

@@ -8,10 +8,7 @@ quimail=$build/mail/quimail
 e2e_require python3
 [ -x "$quimail" ] || e2e_skip "$quimail is not built"
 
-e2e_workdir
-cd "$work"
-export PYTHONPATH="$src/e2e"
-unset QUI_NEWCASE
+e2e_tree_workdir
 
 # Here the first failed check ends the test (instead of the library's fail).
 fail() { echo "FAIL: $*"; exit 1; }
@@ -21,18 +18,17 @@ expect_line() {  # file text
 
 # One tree per case: C:\BBS with one networked board whose mail is in ECHO.
 new_tree() {
-  rm -rf c && mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo
+  rm -rf c
   python3 - <<'PY'
 import quimail_exchange_lib as x
-x.write_config('c/bbs/quillate.dat', 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
-open('c/bbs/system/boards.dat', 'wb').write(x.board_record('Echo', 'ECHO', 'C:\\BBS\\ECHO\\'))
+x.echo_tree('c')
 for n in (3, 4):
     open(f'c/bbs/echo/{n}.MSG', 'wb').write(
         x.stored_message(f'Writer {n}', 'All', f'Subject {n}',
                          b'\x01MSGID: 1\r\x01USERNOTE:a note\rText\r--- T\rSEEN-BY: 1/1\r'))
 PY
 }
-export QUI_DRIVES="C=$work/c" QUI='C:\BBS'
+e2e_drive_c
 
 # TOSS, then SCAN of a new local message, then PURGE.
 new_tree

@@ -10,24 +10,18 @@ quimail=$build/mail/quimail
 e2e_require python3 flock
 e2e_built "$quimail"
 
-e2e_workdir
-cd "$work" || exit 1
-export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
-unset QUI_NEWCASE
+e2e_tree_workdir
+e2e_drive_c
 
 # new_tree BASENAME NETMAILPATH [INBOUND]: C:\BBS with one networked board
 # and INBOUND stored message files (3.MSG up) in C:\BBS\ECHO.
 new_tree() {
-  rm -rf c && mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo
+  rm -rf c
   python3 - "$@" <<'PY'
-import struct
 import sys
 import quimail_exchange_lib as x
 base, net, inbound = sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 0
-x.write_config('c/bbs/quillate.dat', 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
-board = bytearray(x.board_record('Echo', base, net))
-struct.pack_into('<H', board, 158, 1000)  # MaxMessages: PACK keeps them all
-open('c/bbs/system/boards.dat', 'wb').write(board)
+x.echo_tree('c', base_name=base, net_path=net, max_messages=1000)  # PACK keeps them all
 for n in range(3, 3 + inbound):
     open(f'c/bbs/echo/{n}.MSG', 'wb').write(
         x.stored_message(f'Writer {n}', 'All', f'Subject {n}', b'Text of %d\r' % n))

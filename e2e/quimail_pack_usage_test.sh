@@ -81,7 +81,7 @@ help=$(cd "$work" && "$quimail" PACK --help </dev/null)
 [[ $? == 0 ]] || fail "--help: exit code not 0"
 [[ $(head -1 <<<"$help") == "Usage: quimail PACK|SCAN|TOSS|PURGE [-B] [-L] [-W##] [-O##]" ]] ||
   fail "--help begins with '$(head -1 <<<"$help")'"
-for word in PACK SCAN TOSS PURGE -B -L -W## -O## QUI QUI_DRIVES QUI_NEWCASE QUI_CHARSET 'Exit status'; do
+for word in PACK SCAN TOSS PURGE -B -L -W## -O## QUI QUI_DRIVES QUI_NEWCASE QUI_CHARSET 'Exit status' 75 128+n; do
   grep -qF -- "  $word" <<<"$help" || grep -qF -- "$word:" <<<"$help" || fail "--help does not list $word"
 done
 

@@ -36,11 +36,7 @@ def expected_file(n):
 
 
 def tree(root, count):
-    for d in ('system', 'msgs', 'echo'):
-        os.makedirs(os.path.join(root, 'bbs', d), exist_ok=True)
-    x.write_config(os.path.join(root, 'bbs', 'quillate.dat'), 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
-    with open(os.path.join(root, 'bbs', 'system', 'boards.dat'), 'wb') as f:
-        f.write(x.board_record('Echo', 'ECHO', 'C:\\BBS\\ECHO\\'))
+    x.echo_tree(root)
     idx, mtx, _ = paths(root)
     text = b''.join(bytes([0xFF, len(l)]) + l.encode('cp437') for l in LINES)
     index = bytearray()

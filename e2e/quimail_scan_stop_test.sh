@@ -10,10 +10,8 @@ quimail=$build/mail/quimail
 e2e_require python3
 e2e_built "$quimail"
 
-e2e_workdir
-cd "$work" || exit 1
-export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
-unset QUI_NEWCASE
+e2e_tree_workdir
+e2e_drive_c
 count=2000
 helper() { python3 "$src/e2e/quimail_scan_stop.py" "$@"; }
 

@@ -8,11 +8,9 @@ quimail=$build/mail/quimail
 e2e_require tmux python3
 e2e_built "$quimail"
 
-e2e_workdir
+e2e_tree_workdir
+e2e_drive_c
 e2e_tmux_socket qui_stop -u
-cd "$work" || exit 1
-export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
-unset QUI_NEWCASE
 count=30000
 helper() { python3 "$src/e2e/quimail_scan_stop.py" "$@"; }
 helper tree c "$count" 1

@@ -31,11 +31,7 @@ BODY = (b'\x01MSGID: 2:200/2 %08x\r'
 def make_template(root):
     """C:\\BBS under root/c: QUILLATE.DAT, BOARDS.DAT, the files 2..COUNT+1."""
     c = os.path.join(root, 'c')
-    for d in ('bbs/system', 'bbs/msgs', 'bbs/echo'):
-        os.makedirs(os.path.join(c, d), exist_ok=True)
-    x.write_config(os.path.join(c, 'bbs', 'quillate.dat'), 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
-    with open(os.path.join(c, 'bbs', 'system', 'boards.dat'), 'wb') as f:
-        f.write(x.board_record('Fault Echo', 'ECHO', 'C:\\BBS\\ECHO\\'))
+    x.echo_tree(c, description='Fault Echo')
     for n in range(2, COUNT + 2):
         with open(os.path.join(c, 'bbs', 'echo', f'{n}.msg'), 'wb') as f:
             f.write(x.stored_message(f'Writer {n}', 'All', f'Subject {n}', BODY % (n, n)))

@@ -9,20 +9,17 @@ source "$(dirname "$0")/lib.sh"
 quimail=$build/mail/quimail
 e2e_require python3
 e2e_built "$quimail"
-e2e_workdir
-cd "$work" || exit 1
-export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
-unset QUI_NEWCASE
+e2e_tree_workdir
+e2e_drive_c
 
 # C:\BBS with one networked board ECHO and the files named on the command
 # line (numbers) as good stored messages in C:\BBS\ECHO.
 new_tree() {
-  rm -rf c outside && mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo outside
+  rm -rf c outside && mkdir outside
   python3 - "$@" <<'PY'
 import sys
 import quimail_exchange_lib as x
-x.write_config('c/bbs/quillate.dat', 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
-open('c/bbs/system/boards.dat', 'wb').write(x.board_record('Echo', 'ECHO', 'C:\\BBS\\ECHO\\'))
+x.echo_tree('c')
 for n in sys.argv[1:]:
     open(f'c/bbs/echo/{n}.MSG', 'wb').write(x.stored_message(f'Writer {n}', 'All', f'Subject {n}', b'Text\r'))
 open('outside/shadow', 'wb').write(x.stored_message('root', 'All', 'shadow', b'root:$6$secret:19000::\r'))

@@ -8,20 +8,17 @@ source "$(dirname "$0")/lib.sh"
 quimail=$build/mail/quimail
 e2e_require python3
 e2e_built "$quimail"
-e2e_workdir
-cd "$work" || exit 1
-export PYTHONPATH="$src/e2e" QUI_DRIVES="C=$work/c" QUI='C:\BBS'
-unset QUI_NEWCASE
+e2e_tree_workdir
+e2e_drive_c
 
 # Peak resident memory in kB of a TOSS of one stored message of $1 MB.
 peak_kb() {
-  rm -rf c && mkdir -p c/bbs/system c/bbs/msgs c/bbs/echo
+  rm -rf c
   python3 - "$1" <<'PY'
 import sys
 import quimail_exchange_lib as x
 size = int(sys.argv[1]) << 20
-x.write_config('c/bbs/quillate.dat', 'C:\\BBS\\SYSTEM\\', 'C:\\BBS\\MSGS\\')
-open('c/bbs/system/boards.dat', 'wb').write(x.board_record('Echo', 'ECHO', 'C:\\BBS\\ECHO\\'))
+x.echo_tree('c')
 line = b'A line of a long message, with words to wrap at the width of the board. ' * 3 + b'\r'
 kludge = b'\x01USERNOTE: a note' + b'x' * (size // 8) + b'\r'
 with open('c/bbs/echo/2.msg', 'wb') as f:

@@ -110,9 +110,13 @@ const std::string_view HelpText =
     "  0    the run ended normally, also after a key ended it or after the\n"
     "       usage table of a bare quimail\n"
     "  1    QUILLATE.DAT or BOARDS.DAT could not be opened, or -O named a board\n"
-    "       that BOARDS.DAT does not hold (the line on standard error says why)\n"
+    "       that BOARDS.DAT does not hold (the line on standard error says why);\n"
+    "       or the rest was done, but TOSS set a damaged *.MSG aside as n.BAD or\n"
+    "       a board was left alone (each named on standard error)\n"
     "  2    no parameter chose an operation, or a setting above is malformed;\n"
     "       nothing was done\n"
+    "  75   another quimail run is working on this BBS; nothing was touched\n"
+    "  128+n  stopped by signal n at a safe point (130 Ctrl-C, 143 SIGTERM)\n"
     "  n    the DOS error number of a run-time I/O error (2 file not found, ...)\n";
 
 }  // namespace mail

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/console.h"
+#include "console/work_file.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "msgblock/block_copy.h"
@@ -106,17 +106,9 @@ ImportResult ImportBlock(std::string_view message_file, std::string_view name) {
   work.Create(WorkFile);
   // A stop (a failed step, Ctrl-C, SIGTERM) leaves no work file behind; the
   // message file is unchanged up to the one step that replaces it.
-  console::RemoveOnInterrupt(WorkFile);
-  bool found = false;
-  try {
-    found = BuildAndInstall(messages, dump, work, message_file, name);
-  } catch (const dos::RuntimeError&) {
-    work = dos::TextFile();
-    (void)dos::TryDelete(WorkFile);
-    console::RemoveOnInterrupt({});
-    throw;
-  }
-  console::RemoveOnInterrupt({});
+  console::WorkFileGuard guard(WorkFile);
+  const bool found = BuildAndInstall(messages, dump, work, message_file, name);
+  guard.Keep();
   if (!found) return ImportResult::NotFound;
   return ImportResult::Replaced;
 }

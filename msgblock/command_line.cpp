@@ -28,7 +28,8 @@ constexpr const char* ImportHelp =
 
 std::string HelpText(Tool tool) {
   std::string text = tool == Tool::Extract ? ExtractHelp : ImportHelp;
-  text.append(console::QuestionToolHelpTail);
+  text.append(console::QuestionToolHelpTail(tool == Tool::Extract ? "the block is copied into MSGDUMP.MSG"
+                                                                    : "the block is replaced"));
   return text;
 }
 

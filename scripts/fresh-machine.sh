@@ -180,7 +180,9 @@ ln -s /proc/self/fd/1 "$target/dev/stdout"
 ln -s /proc/self/fd/2 "$target/dev/stderr"
 chroot_time=$(elapsed "$start")
 
-checkout=/srv/quillarine-utilities
+# root's home in the chroot, where the clone goes.
+chroot_home=/root
+checkout=$chroot_home/quillarine-utilities
 git_ clone --quiet --no-checkout "$root" "$target$checkout"
 git_ -C "$target$checkout" fetch --quiet origin HEAD
 git_ -C "$target$checkout" checkout --quiet --detach FETCH_HEAD
@@ -189,7 +191,7 @@ say "cloned ${head:0:12} into $checkout"
 # One command as root at the top of the clone: a clean environment, no
 # terminal (a session of its own, standard input empty, output piped).
 in_chroot() {
-  chroot "$target" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+  chroot "$target" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=$chroot_home \
     setsid --wait /bin/sh -c "cd $checkout && $1" </dev/null 2>&1 | cat
 }
 

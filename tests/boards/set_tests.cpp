@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "boards_fixture.h"
+#include "dos/fault.h"
 #include "dos/file.h"
 
 namespace boards_test {
@@ -136,6 +137,30 @@ TEST_F(SetTest, RefusedValuesLeaveEveryFileAsItWas) {
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// A set that fails at any host operation (a full disk, say) leaves
+// BOARDS.DAT as it was or as the set makes it, and no work file.
+TEST_F(SetTest, AFailedSetLeavesTheOldListOrTheNewOneAndNoWorkFile) {
+  const Bytes original = Get("SYSTEM/BOARDS.DAT");
+  dos::testing::FailOperation(0, dos::DosError::None);
+  ASSERT_EQ(Run({"set", "2", "max", "7"}).status, 0);
+  const std::uint64_t operations = dos::testing::OperationCount();
+  const Bytes changed = Get("SYSTEM/BOARDS.DAT");
+  ASSERT_NE(changed, original);
+  for (std::uint64_t k = 1; k <= operations; ++k) {
+    SCOPED_TRACE("failing operation " + std::to_string(k) + " of " + std::to_string(operations));
+    Put("SYSTEM/BOARDS.DAT", original);
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    const Result result = Run({"set", "2", "max", "7"});
+    dos::testing::ResetFaults();
+    const Bytes after = Get("SYSTEM/BOARDS.DAT");
+    EXPECT_TRUE(after == original || after == changed) << after.size() << " bytes";
+    if (after == original) {
+      EXPECT_NE(result.status, 0) << result.out;
+    }
+    EXPECT_FALSE(Has("SYSTEM/boards.$$$"));
   }
 }
 
