@@ -93,14 +93,14 @@ bool WrittenBeforeStop(std::string_view dir, const std::string& bytes) {
 // whole so that a mailer never finds it part-written. A number whose file
 // has appeared since the mark was set (the mailer dropped one) is skipped,
 // never overwritten.
-void WriteOut(std::string_view dir, const std::string& bytes, HighWaterCounter& mark) {
+void WriteOut(dos::PublishDirectory& out, std::string_view dir, const std::string& bytes, HighWaterCounter& mark) {
   constexpr int Numbers = 65536;
   for (int tried = 1;; ++tried) {
-    const std::string name = std::string(dir) + IntToText(mark.Next()) + ".MSG";
-    const dos::DosError error = dos::TryPublishNewFile(name, AsBytes(bytes));
+    const std::string leaf = IntToText(mark.Next()) + ".MSG";
+    const dos::DosError error = out.TryPublish(leaf, AsBytes(bytes));
     if (error == dos::DosError::None) return;
     if (error != dos::DosError::FileExists || tried == Numbers) {
-      dos::Fail(error, error == dos::DosError::DiskWriteError ? "writing" : "creating", name);
+      dos::Fail(error, error == dos::DosError::DiskWriteError ? "writing" : "creating", std::string(dir) + leaf);
     }
   }
 }
@@ -121,6 +121,8 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
   index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   dos::RecordFile text_file;
   std::optional<HighWaterCounter> mark;
+  // The mail directory is looked up once for the board, not for each file.
+  dos::PublishDirectory out;
   bool first = true;
   for (std::int64_t i = 0; i <= base.LastIndex && !TakeStopSignal(); ++i) {
     ++state.TotalCount;
@@ -136,11 +138,15 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
     const bool replayed = first && WrittenBeforeStop(board.NetMailPath, bytes);
     first = false;
     if (!replayed) {
-      if (!mark) mark.emplace(board.NetMailPath);
-      WriteOut(board.NetMailPath, bytes, *mark);
+      if (!mark) {
+        mark.emplace(board.NetMailPath);
+        out.Open(board.NetMailPath);
+      }
+      WriteOut(out, board.NetMailPath, bytes, *mark);
     }
     MarkSent(index_file, i, record);
   }
+  out.Close();
   if (mark) mark->Close();
   if (text_file.IsOpen()) text_file.Close();
   index_file.Close();

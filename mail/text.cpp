@@ -84,13 +84,16 @@ std::size_t CodeLength(std::string_view text, std::size_t index, bool with_bars)
 }
 
 std::string StripCodes(std::string_view text, bool with_bars) {
-  // Runs of text without a code's first character are copied whole.
-  const std::string_view starts = with_bars ? std::string_view("\x03^|") : std::string_view("\x03^");
+  // Runs of text without a code's first character are copied whole. (A
+  // plain loop finds the next one: find_first_of searches the set of first
+  // characters for every byte of the text.)
+  const auto starts_code = [with_bars](char ch) { return ch == '\x03' || ch == '^' || (with_bars && ch == '|'); };
   std::string result;
   result.reserve(text.size());
   std::size_t index = 0;
   while (index < text.size()) {
-    const std::size_t next = std::min(text.find_first_of(starts, index), text.size());
+    std::size_t next = index;
+    while (next < text.size() && !starts_code(text[next])) ++next;
     result.append(text.substr(index, next - index));
     index = next;
     if (index == text.size()) break;
