@@ -1,6 +1,7 @@
 #include "mail/scan.h"
 
 #include <optional>
+#include <vector>
 
 #include "dos/file.h"
 #include "dos/filesystem.h"
@@ -49,7 +50,7 @@ StoredMessageHeader HeaderOf(const MessageIndexRecord& record) {
 // header, the user note when the board sends notes, then the message's line
 // records with colour codes removed, each ended by a carriage return.
 std::string StoredFileBytes(const records::BoardRecord& board, const MessageIndexRecord& record,
-                            dos::RecordFile& text_file) {
+                            dos::RecordFile& text_file, std::vector<std::uint8_t>& lines) {
   const auto header = HeaderOf(record).Encode();
   std::string bytes(header.begin(), header.end());
   if (board.SendUserNote != 0 && !record.UserNote.empty()) {
@@ -58,12 +59,16 @@ std::string StoredFileBytes(const records::BoardRecord& board, const MessageInde
     bytes.push_back('\r');
   }
   text_file.Seek(record.TextOffset);
-  std::int64_t count = 0;
-  while (count < record.TextLength) {
-    const std::string line = ReadTextLine(text_file);
-    count += static_cast<std::int64_t>(line.size()) + 2;
-    bytes.append(StripColorCodes(line));
+  // The line records are read first, then taken apart one by one.
+  lines.clear();
+  while (static_cast<std::int64_t>(lines.size()) < record.TextLength) AppendTextLineRecord(text_file, lines);
+  const std::string_view records(reinterpret_cast<const char*>(lines.data()), lines.size());
+  bytes.reserve(bytes.size() + records.size());
+  for (std::size_t at = 0; at < records.size();) {
+    const std::size_t length = static_cast<std::uint8_t>(records[at + 1]);
+    AppendWithoutColorCodes(bytes, records.substr(at + 2, length));
     bytes.push_back('\r');
+    at += 2 + length;
   }
   return bytes;
 }
@@ -120,6 +125,7 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
   dos::RecordFile index_file;
   index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   dos::RecordFile text_file;
+  std::vector<std::uint8_t> lines;  // one message's line records
   std::optional<HighWaterCounter> mark;
   // The mail directory is looked up once for the board, not for each file.
   dos::PublishDirectory out;
@@ -134,7 +140,7 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
     if (!text_file.IsOpen()) text_file.Open(base.TextName, 1, dos::Access::Read);
     // The text is read first, so that a damaged base stops the run before a
     // number is taken.
-    const std::string bytes = StoredFileBytes(board, record, text_file);
+    const std::string bytes = StoredFileBytes(board, record, text_file, lines);
     const bool replayed = first && WrittenBeforeStop(board.NetMailPath, bytes);
     first = false;
     if (!replayed) {

@@ -83,13 +83,11 @@ std::size_t CodeLength(std::string_view text, std::size_t index, bool with_bars)
   return 0;
 }
 
-std::string StripCodes(std::string_view text, bool with_bars) {
+void AppendWithoutCodes(std::string& result, std::string_view text, bool with_bars) {
   // Runs of text without a code's first character are copied whole. (A
   // plain loop finds the next one: find_first_of searches the set of first
   // characters for every byte of the text.)
   const auto starts_code = [with_bars](char ch) { return ch == '\x03' || ch == '^' || (with_bars && ch == '|'); };
-  std::string result;
-  result.reserve(text.size());
   std::size_t index = 0;
   while (index < text.size()) {
     std::size_t next = index;
@@ -104,6 +102,12 @@ std::string StripCodes(std::string_view text, bool with_bars) {
       result.push_back(text[index++]);
     }
   }
+}
+
+std::string StripCodes(std::string_view text, bool with_bars) {
+  std::string result;
+  result.reserve(text.size());
+  AppendWithoutCodes(result, text, with_bars);
   return result;
 }
 
@@ -156,6 +160,8 @@ std::string PadRight(std::string_view text, char pad, std::size_t width) {
 }
 
 std::string StripColorCodes(std::string_view text) { return StripCodes(text, false); }
+
+void AppendWithoutColorCodes(std::string& out, std::string_view text) { AppendWithoutCodes(out, text, false); }
 
 std::string StripAllColorCodes(std::string_view text) { return StripCodes(text, true); }
 
