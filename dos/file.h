@@ -15,6 +15,14 @@ namespace dos {
 
 enum class Access { Read, ReadWrite };
 
+// What an open does with a symbolic link at the file's own name: Follow it
+// (the sysop's own links in a BBS tree), or Refuse it in a directory that
+// others fill, such as a network mail directory. Refused, a link, and
+// anything else there that is not a plain file (a pipe, socket or device),
+// fail the open with error 5 and are never opened through; links higher up
+// the path are followed either way.
+enum class Links { Follow, Refuse };
+
 // A file of fixed-size records. A record size of 1 makes it an untyped byte
 // file. Positions and sizes count whole records; a trailing part shorter than
 // one record is not counted.
@@ -27,12 +35,14 @@ class RecordFile {
 
   // Expected-failure forms: return the DOS error and leave the file closed.
   [[nodiscard]] DosError TryOpen(std::string_view dos_name, std::size_t record_size,
-                                 Access access = Access::ReadWrite);
-  [[nodiscard]] DosError TryCreate(std::string_view dos_name, std::size_t record_size);
+                                 Access access = Access::ReadWrite, Links links = Links::Follow);
+  [[nodiscard]] DosError TryCreate(std::string_view dos_name, std::size_t record_size,
+                                   Links links = Links::Follow);
 
   // Run-time-error forms: throw RuntimeError on failure.
-  void Open(std::string_view dos_name, std::size_t record_size, Access access = Access::ReadWrite);
-  void Create(std::string_view dos_name, std::size_t record_size);
+  void Open(std::string_view dos_name, std::size_t record_size, Access access = Access::ReadWrite,
+            Links links = Links::Follow);
+  void Create(std::string_view dos_name, std::size_t record_size, Links links = Links::Follow);
 
   bool IsOpen() const;
   std::size_t RecordSize() const;

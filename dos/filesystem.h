@@ -24,11 +24,16 @@ constexpr std::uint8_t Archive = 0x20;
 constexpr std::uint8_t AnyFile = ReadOnly | Hidden | System | Archive;
 }  // namespace attr
 
+// What a directory entry itself is on the host; a symbolic link is told
+// apart from what it points to (attributes and size show its target).
+enum class EntryKind : std::uint8_t { File, Directory, Link, Other };  // Other: pipe, socket, device
+
 // One entry found by a directory search.
 struct DirEntry {
   std::string name;  // as the host stores it
   std::uint8_t attributes = 0;
   std::int64_t size = 0;
+  EntryKind kind = EntryKind::File;
   bool IsDirectory() const { return (attributes & attr::Directory) != 0; }
 };
 

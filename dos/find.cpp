@@ -27,6 +27,13 @@ bool Wanted(std::uint8_t attributes, std::uint8_t mask) {
   return (attributes & Special & ~mask) == 0;
 }
 
+EntryKind KindOf(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return EntryKind::File;
+  if (S_ISDIR(info.st_mode)) return EntryKind::Directory;
+  if (S_ISLNK(info.st_mode)) return EntryKind::Link;
+  return EntryKind::Other;
+}
+
 }  // namespace
 
 std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes) {
@@ -52,7 +59,7 @@ std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes)
     struct stat target = info;
     if (S_ISLNK(info.st_mode)) (void)host::Stat(path, target);  // a link shows its target's size
     std::int64_t size = (entry_attributes & attr::Directory) != 0 ? 0 : static_cast<std::int64_t>(target.st_size);
-    found.push_back(DirEntry{std::move(entry.name), entry_attributes, size});
+    found.push_back(DirEntry{std::move(entry.name), entry_attributes, size, KindOf(info)});
   }
   return found;
 }

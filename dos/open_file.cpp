@@ -18,13 +18,37 @@ bool NotAFile(const struct stat& info) {
   return S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
+// Whether an entry may be opened at all: with links refused, only a plain
+// file (no link, pipe, socket or device) may.
+bool Refused(const struct stat& info, bool follow_links) {
+  return NotAFile(info) || (!follow_links && !S_ISREG(info.st_mode));
+}
+
 // Refusals DOS makes that the host may not (root may write anything).
-DosError CheckWritable(const std::string& host_path) {
+DosError CheckWritable(const std::string& host_path, bool follow_links) {
   struct stat info {};
-  if (host::Stat(host_path, info) != 0) return DosError::None;  // let open report it
-  if (NotAFile(info)) return DosError::AccessDenied;
+  int code = follow_links ? host::Stat(host_path, info) : host::LinkStat(host_path, info);
+  if (code != 0) return DosError::None;  // let open report it
+  if (Refused(info, follow_links)) return DosError::AccessDenied;
   if ((info.st_mode & S_IWUSR) == 0) return DosError::AccessDenied;
   return DosError::None;
+}
+
+// The open flags: O_NONBLOCK keeps a FIFO of that name from blocking the
+// open until its other end comes (it is then refused); on regular files it
+// changes nothing. Refusing links, O_NOFOLLOW makes the open itself fail on
+// a link put there after the checks, and O_NOCTTY keeps a terminal device
+// from becoming ours before it is refused.
+int OpenFlags(int access, bool follow_links) {
+  return access | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW | O_NOCTTY);
+}
+
+// The DOS error of a failed host open; a link refused by O_NOFOLLOW is
+// access denied, as for any other entry that is not a plain file.
+DosError OpenError(int code, bool follow_links, DosError missing) {
+  if (code == ENOENT) return missing;
+  if (!follow_links && code == ELOOP) return DosError::AccessDenied;
+  return host::ErrorOf(code);
 }
 
 OpenedFile Failed(DosError error, std::string host_path) {
@@ -37,10 +61,10 @@ OpenedFile Failed(DosError error, std::string host_path) {
 // Takes the open file's size and identity; a file we have just created
 // (`made_here`) also gets the owner's write bit that a restrictive umask
 // took away, so that DOS does not see it read-only.
-DosError TakeSize(OpenedFile& file, bool made_here) {
+DosError TakeSize(OpenedFile& file, bool made_here, bool follow_links) {
   struct stat info {};
   if (int code = host::FileStat(file.fd, info)) return host::ErrorOf(code);
-  if (NotAFile(info)) return DosError::AccessDenied;
+  if (Refused(info, follow_links)) return DosError::AccessDenied;
   if (made_here && (info.st_mode & S_IWUSR) == 0) {
     if (int code = host::FileChmod(file.fd, (info.st_mode & 07777) | S_IWUSR)) return host::ErrorOf(code);
   }
@@ -50,8 +74,8 @@ DosError TakeSize(OpenedFile& file, bool made_here) {
   return DosError::None;
 }
 
-OpenedFile Finish(OpenedFile file, bool made_here = false) {
-  DosError error = TakeSize(file, made_here);
+OpenedFile Finish(OpenedFile file, bool follow_links, bool made_here = false) {
+  DosError error = TakeSize(file, made_here, follow_links);
   if (error != DosError::None) {
     (void)host::Close(file.fd);
     return Failed(error, file.host_path);
@@ -61,37 +85,35 @@ OpenedFile Finish(OpenedFile file, bool made_here = false) {
 
 }  // namespace
 
-OpenedFile OpenExisting(std::string_view dos_name, bool for_writing) {
+OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow_links) {
   Resolved resolved = Resolve(dos_name);
   if (resolved.error != DosError::None) return Failed(resolved.error, {});
   if (!resolved.exists) return Failed(MissingError(resolved), resolved.host_path);
   if (for_writing) {
-    DosError refusal = CheckWritable(resolved.host_path);
+    DosError refusal = CheckWritable(resolved.host_path, follow_links);
     if (refusal != DosError::None) return Failed(refusal, resolved.host_path);
   }
   OpenedFile file;
   file.host_path = resolved.host_path;
-  // O_NONBLOCK keeps a FIFO of that name from blocking the open until a
-  // writer comes (it is then refused); on regular files it changes nothing.
-  int code = host::Open(file.host_path, (for_writing ? O_RDWR : O_RDONLY) | O_NONBLOCK, 0, file.fd);
-  if (code != 0) return Failed(code == ENOENT ? MissingError(resolved) : host::ErrorOf(code), file.host_path);
-  return Finish(std::move(file));
+  int code = host::Open(file.host_path, OpenFlags(for_writing ? O_RDWR : O_RDONLY, follow_links), 0, file.fd);
+  if (code != 0) return Failed(OpenError(code, follow_links, MissingError(resolved)), file.host_path);
+  return Finish(std::move(file), follow_links);
 }
 
-OpenedFile CreateTruncated(std::string_view dos_name) {
+OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links) {
   Resolved resolved = Resolve(dos_name);
   if (resolved.error != DosError::None) return Failed(resolved.error, {});
   if (!resolved.parent_exists) return Failed(DosError::PathNotFound, resolved.host_path);
   if (resolved.exists) {
-    DosError refusal = CheckWritable(resolved.host_path);
+    DosError refusal = CheckWritable(resolved.host_path, follow_links);
     if (refusal != DosError::None) return Failed(refusal, resolved.host_path);
   }
   OpenedFile file;
   file.host_path = resolved.host_path;
-  int code = host::Open(file.host_path, O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, 0666, file.fd);
-  if (code != 0) return Failed(code == ENOENT ? DosError::PathNotFound : host::ErrorOf(code), file.host_path);
+  int code = host::Open(file.host_path, OpenFlags(O_RDWR | O_CREAT | O_TRUNC, follow_links), 0666, file.fd);
+  if (code != 0) return Failed(OpenError(code, follow_links, DosError::PathNotFound), file.host_path);
   if (!resolved.exists) NoteAdded(resolved.parent, resolved.leaf);
-  return Finish(std::move(file), !resolved.exists);
+  return Finish(std::move(file), follow_links, !resolved.exists);
 }
 
 }  // namespace dos::detail

@@ -19,11 +19,13 @@ struct OpenedFile {
 };
 
 // Opens an existing file; for writing, a read-only file (no owner write
-// bit) is refused with error 5 whoever runs the program.
-OpenedFile OpenExisting(std::string_view dos_name, bool for_writing);
+// bit) is refused with error 5 whoever runs the program. Without
+// `follow_links`, a symbolic link at the name, and anything there that is
+// not a plain file, is refused with error 5 and never opened through.
+OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow_links = true);
 
 // Creates the file or truncates it; refuses a read-only one with error 5.
-// A new file always gets the owner's write bit.
-OpenedFile CreateTruncated(std::string_view dos_name);
+// A new file always gets the owner's write bit. `follow_links` as above.
+OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links = true);
 
 }  // namespace dos::detail

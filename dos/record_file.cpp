@@ -28,12 +28,12 @@ RecordFile::~RecordFile() = default;
 RecordFile::RecordFile(RecordFile&&) noexcept = default;
 RecordFile& RecordFile::operator=(RecordFile&&) noexcept = default;
 
-DosError RecordFile::TryOpen(std::string_view dos_name, std::size_t record_size, Access access) {
+DosError RecordFile::TryOpen(std::string_view dos_name, std::size_t record_size, Access access, Links links) {
   if (!state_) state_ = std::make_unique<State>();
   state_->file.reset();
   state_->dos_name = std::string(dos_name);
   bool writable = access == Access::ReadWrite;
-  detail::OpenedFile opened = detail::OpenExisting(dos_name, writable);
+  detail::OpenedFile opened = detail::OpenExisting(dos_name, writable, links == Links::Follow);
   if (opened.error != DosError::None) return opened.error;
   state_->file = std::make_unique<detail::BufferedFile>(std::move(opened), std::string(dos_name), writable);
   state_->record_size = record_size == 0 ? 1 : record_size;
@@ -41,11 +41,11 @@ DosError RecordFile::TryOpen(std::string_view dos_name, std::size_t record_size,
   return DosError::None;
 }
 
-DosError RecordFile::TryCreate(std::string_view dos_name, std::size_t record_size) {
+DosError RecordFile::TryCreate(std::string_view dos_name, std::size_t record_size, Links links) {
   if (!state_) state_ = std::make_unique<State>();
   state_->file.reset();
   state_->dos_name = std::string(dos_name);
-  detail::OpenedFile opened = detail::CreateTruncated(dos_name);
+  detail::OpenedFile opened = detail::CreateTruncated(dos_name, links == Links::Follow);
   if (opened.error != DosError::None) return opened.error;
   state_->file = std::make_unique<detail::BufferedFile>(std::move(opened), std::string(dos_name), true);
   state_->record_size = record_size == 0 ? 1 : record_size;
@@ -53,13 +53,13 @@ DosError RecordFile::TryCreate(std::string_view dos_name, std::size_t record_siz
   return DosError::None;
 }
 
-void RecordFile::Open(std::string_view dos_name, std::size_t record_size, Access access) {
-  DosError error = TryOpen(dos_name, record_size, access);
+void RecordFile::Open(std::string_view dos_name, std::size_t record_size, Access access, Links links) {
+  DosError error = TryOpen(dos_name, record_size, access, links);
   if (error != DosError::None) Fail(error, "opening", dos_name);
 }
 
-void RecordFile::Create(std::string_view dos_name, std::size_t record_size) {
-  DosError error = TryCreate(dos_name, record_size);
+void RecordFile::Create(std::string_view dos_name, std::size_t record_size, Links links) {
+  DosError error = TryCreate(dos_name, record_size, links);
   if (error != DosError::None) Fail(error, "creating", dos_name);
 }
 

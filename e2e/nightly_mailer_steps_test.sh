@@ -3,7 +3,8 @@
 # steps stood in for by small scripts that log each call and fail where a
 # case says: the order of the whole chain, a crashmail step that fails
 # stopping the batch with its status before anything is purged, and a
-# failed poll that stops nothing but becomes the batch's status.
+# failed poll that stops nothing but becomes the batch's status; quimail's
+# status 1 after a finished run lets the night go on.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/bbs_tree_lib.sh"
 set -o pipefail
@@ -77,6 +78,36 @@ PY
   # SCAN's file survives a crashmail SCAN that did not pack it.
   if [[ $fail_at == "crashmail SCAN" ]]; then
     [[ -f c/BBS/NETMAIL/2.msg ]] || fail "$name: the unpacked 2.msg is gone: $(ls c/BBS/NETMAIL)"
+  fi
+done
+
+# quimail's status 1 after a finished run (a file set aside, a board left
+# alone) is noted and the night goes on, ending with 1; after a run that
+# did not finish (" Exiting Program") the batch stops.
+cat >quimail-standin <<'EOT'
+#!/bin/sh
+echo "quimail $1" >>"$CALLS"
+if [ "$1" = TOSS ]; then
+  echo " 3 of 4 Inbound Msgs Tossed"
+  [ -n "$UNFINISHED" ] && echo " Exiting Program"
+  exit 1
+fi
+exit 0
+EOT
+chmod +x quimail-standin
+for unfinished in '' yes; do
+  rm -f calls night.log
+  CALLS=$work/calls UNFINISHED=$unfinished QUI='C:\BBS' QUIMAIL=$work/quimail-standin \
+    NIGHTLY_LOG=$work/night.log HOME=$work timeout -s KILL 60 sh "$src/examples/quimail-nightly" </dev/null
+  status=$?
+  ((status == 1)) || fail "TOSS with status 1 (unfinished: ${unfinished:-no}): the batch ends with $status"
+  if [[ -z $unfinished ]]; then
+    [[ $(paste -sd '|' calls) == 'quimail TOSS|quimail PURGE|quimail SCAN|quimail PACK' ]] ||
+      fail "a finished TOSS with status 1 did not let the night go on: $(paste -sd '|' calls)"
+    grep -q 'quimail TOSS finished with a file set aside or a board left alone; going on' night.log ||
+      fail "the log does not note the finished TOSS's status 1"
+  else
+    [[ $(paste -sd '|' calls) == 'quimail TOSS' ]] || fail "an unfinished TOSS did not stop the batch: $(paste -sd '|' calls)"
   fi
 done
 

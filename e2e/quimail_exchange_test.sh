@@ -77,13 +77,17 @@ expect_line purge-missing.log 'Runtime error 002: file not found'
 expect_line purge-missing.log 'HI-WATER.MRK'
 [ -f c/bbs/echo/3.MSG ] && [ -f c/bbs/echo/4.MSG ] || fail "files deleted"
 
-# A stored message file shorter than its header stops TOSS with error 100.
+# A stored message file shorter than its header is set aside as 9.BAD and
+# named on standard error; the others go in and TOSS ends with status 1.
 new_tree
 head -c 100 /dev/zero >c/bbs/echo/9.MSG
 set +e
-"$quimail" TOSS >toss-short.log 2>&1
+"$quimail" TOSS >toss-short.log 2>toss-short.err
 status=$?
 set -e
-[ "$status" -eq 100 ] || fail "exit code $status, expected 100"
-expect_line toss-short.log '9.MSG'
+[ "$status" -eq 1 ] || fail "exit code $status, expected 1"
+expect_line toss-short.log ' 2 of 3 Inbound Msgs Tossed'
+expect_line toss-short.log '9.MSG set aside as 9.BAD'
+expect_line toss-short.err 'C:\BBS\ECHO\9.MSG set aside as 9.BAD: shorter than its 190-byte header'
+[ -f c/bbs/echo/9.bad ] && [ ! -e c/bbs/echo/9.MSG ] || fail "9.MSG not set aside: $(ls c/bbs/echo)"
 echo "quimail exchange: ok"

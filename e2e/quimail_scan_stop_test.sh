@@ -43,19 +43,38 @@ rerun_and_check() {
   helper check c "$count" || fail "$1"
 }
 
+# until_written N PID: waits until N stored message files are there or the
+# run has ended, so that a stop lands mid-scan however loaded the machine is.
+until_written() {
+  local tries=0
+  while kill -0 "$2" 2>/dev/null && (($(find c/bbs/echo -maxdepth 1 -iname '*.msg' | wc -l) < $1)); do
+    sleep 0.002
+    ((++tries < 20000)) || break
+  done
+}
+
 # Killed outright: whatever the moment, nothing is lost, doubled or cut.
+# Half the kills come at a random time from the start (start-up included),
+# half once a random number of files has been written.
 mid_scan=0
 for trial in $(seq 20); do
   fresh
-  moment=$(random_below "$span")
   "$quimail" SCAN >/dev/null 2>&1 &
   pid=$!
-  sleep_us "$moment"
+  if ((trial % 2)); then
+    moment=$(random_below "$span")
+    sleep_us "$moment"
+    moment="$moment us"
+  else
+    written=$((1 + $(random_below $((count - 1)))))
+    until_written "$written" "$pid"
+    moment="$written files"
+  fi
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   sent=$(helper sent c)
   ((sent > 0 && sent < count)) && mid_scan=$((mid_scan + 1))
-  rerun_and_check "SIGKILL after $moment us ($sent sent before)"
+  rerun_and_check "SIGKILL after $moment ($sent sent before)"
 done
 echo "$mid_scan of 20 kills landed while messages were going out"
 ((mid_scan >= 3)) || fail "only $mid_scan of 20 kills landed mid-scan: the test did not test"
@@ -65,10 +84,11 @@ echo "$mid_scan of 20 kills landed while messages were going out"
 stopped=0
 for trial in $(seq 5); do
   fresh
-  moment=$((span / 4 + $(random_below $((span / 2 + 1)))))
   "$quimail" SCAN >term.log 2>&1 &
   pid=$!
-  sleep_us "$moment"
+  moment=$((count / 4 + $(random_below $((count / 2)))))
+  until_written "$moment" "$pid"
+  moment="$moment files"
   kill -TERM "$pid" 2>/dev/null
   wait "$pid"
   status=$?
@@ -76,9 +96,9 @@ for trial in $(seq 5); do
     stopped=$((stopped + 1))
   elif ((status != 0)); then
     cat term.log
-    fail "SIGTERM after $moment us: exit code $status without ' Exiting Program'"
+    fail "SIGTERM after $moment: exit code $status without ' Exiting Program'"
   fi
-  rerun_and_check "SIGTERM after $moment us"
+  rerun_and_check "SIGTERM after $moment"
 done
 echo "$stopped of 5 SIGTERMs stopped the run at a safe point"
 ((stopped >= 1)) || fail "no SIGTERM stopped the run"

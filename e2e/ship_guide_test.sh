@@ -49,17 +49,17 @@ index=$(find "$tmp/c/BBS/msgs" -iname general.idx)
   fail "the general board does not hold the three tossed messages"
 [ -z "$(find "$tmp/c/BBS/netmail" -iname '*.msg')" ] || fail "PURGE left stored messages behind"
 
-# TOSS stops with a run-time error (a stored message cut short): the batch
+# TOSS stops with a run-time error (a read-only HI-WATER.MRK): the batch
 # stops with its status and PURGE deletes nothing.
 make_tree
-head -c 100 "$src/scripts/demo/2.msg" >"$tmp/c/BBS/netmail/5.msg"
+printf '\001\000' >"$tmp/c/BBS/netmail/hi-water.mrk" && chmod a-w "$tmp/c/BBS/netmail/hi-water.mrk"
 rm -f "$tmp/nightly.log"
 run_batch
 status=$?
 [ $status -ne 0 ] && [ $status -ne 1 ] || fail "a failing TOSS gives batch status $status, not its error number"
 grep -q "failed with exit status $status; batch stopped" "$tmp/nightly.log" || fail "the log does not say that TOSS failed"
 grep -q "quimail PURGE" "$tmp/nightly.log" && fail "PURGE ran after a failing TOSS"
-[ "$(find "$tmp/c/BBS/netmail" -iname '*.msg' | wc -l)" -eq 4 ] || fail "stored messages were lost after a failing TOSS"
+[ "$(find "$tmp/c/BBS/netmail" -iname '*.msg' | wc -l)" -eq 3 ] || fail "stored messages were lost after a failing TOSS"
 
 # No QUILLATE.DAT where QUI points: quimail says so and ends with status 0;
 # the batch must still stop and report it.

@@ -1,12 +1,16 @@
 // Fuzz target: a stored message file as tossing reads it. The first byte
 // picks the settings (bit 0 the soft return, the rest the wrap width); the
-// next 190 bytes, when present, are the header, and the rest is the text,
-// whose conversion is compared with a plain byte-by-byte reading.
+// next 190 bytes, when present, are the header, and the rest is the text.
+// The text is converted as tossing does, in pieces (of a size taken from the
+// input, so that every boundary between pieces gets its turn), and
+// compared with a plain byte-by-byte reading of the whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "mail/stored_message.h"
 #include "mail/toss_text.h"
@@ -100,8 +104,36 @@ mail::TossText ByteByByte(std::span<const std::uint8_t> text, const mail::TossTe
   return out;
 }
 
-void CheckText(std::span<const std::uint8_t> text, const mail::TossTextSettings& settings) {
-  const mail::TossText result = mail::ConvertTossText(text, settings);
+// The text in pieces of one size, as a stored message file gives it.
+class Pieces : public mail::TossTextSource {
+ public:
+  Pieces(std::span<const std::uint8_t> text, std::size_t size) : text_(text), size_(size) {}
+  std::span<const std::uint8_t> NextPiece() override {
+    const std::span<const std::uint8_t> piece = text_.first(std::min(size_, text_.size()));
+    text_ = text_.subspan(piece.size());
+    return piece;
+  }
+
+ private:
+  std::span<const std::uint8_t> text_;
+  std::size_t size_;
+};
+
+class Lines : public mail::TossLineSink {
+ public:
+  void AddLine(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+void CheckText(std::span<const std::uint8_t> text, const mail::TossTextSettings& settings,
+               std::size_t piece_size) {
+  Pieces pieces(text, piece_size);
+  Lines lines;
+  mail::TossText result;
+  result.UserNote = mail::ConvertTossText(pieces, settings, lines);
+  result.Lines = std::move(lines.lines);
+  const mail::TossText whole = mail::ConvertTossText(text, settings);
+  Check(whole.Lines == result.Lines && whole.UserNote == result.UserNote);
   const mail::TossText expected = ByteByByte(text, settings);
   Check(result.Lines == expected.Lines && result.UserNote == expected.UserNote);
   Check(result.UserNote.size() <= mail::UserNoteWidth);
@@ -128,6 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckHeader(rest.first(mail::StoredMessageHeader::Size));
     rest = rest.subspan(mail::StoredMessageHeader::Size);
   }
-  CheckText(rest, settings);
+  // 1..64 bytes a piece: small enough that pieces end inside kludge, SEEN-BY
+  // and wrapped lines and between a soft return and the byte it swallows.
+  const std::size_t piece_size = 1 + (data[0] * 7U + size) % 64;
+  CheckText(rest, settings, piece_size);
   return 0;
 }

@@ -8,7 +8,9 @@
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "mail/board_screen.h"
+#include "mail/high_water.h"
 #include "mail/message_base.h"
+#include "mail/message_dir.h"
 #include "mail/text.h"
 #include "records/config_location.h"
 
@@ -120,7 +122,8 @@ void LeaveBoardAlone(std::int32_t board_number, std::string_view row, std::strin
 
 // The checks made before an operation touches a board: its files must lie
 // inside MessagePath, a network operation needs its own mail directory (an
-// empty NetMailPath would be whatever directory the run started in), and a
+// empty NetMailPath would be whatever directory the run started in) whose
+// mark is a plain file (a linked mark is never followed), and a
 // message base of which one half is missing is never completed with an
 // empty half that the other's records would point into.
 bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_number,
@@ -133,6 +136,14 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
   if (Settings().Operation != Operation::Pack && board.NetMailPath.empty()) {
     LeaveBoardAlone(board_number, " No network mail directory set", "no network mail directory set (NetMailPath)");
     return false;
+  }
+  if (Settings().Operation != Operation::Pack) {
+    if (const std::string_view refusal = MarkRefusal(board.NetMailPath); !refusal.empty()) {
+      LeaveBoardAlone(board_number, refusal == "a symbolic link" ? " HI-WATER.MRK is a link" : " HI-WATER.MRK not a file",
+                      ExpandedMessageDir(board.NetMailPath) + std::string(HighWaterName) + " is " +
+                          std::string(refusal) + ", never followed");
+      return false;
+    }
   }
   if (const std::optional<std::string> missing = MissingHalf(BoardNames(config.MessagePath, board.BaseName))) {
     const std::string file_name = missing->substr(missing->find_last_of("\\/:") + 1);

@@ -14,6 +14,19 @@ namespace mail {
 
 constexpr std::string_view HighWaterName = "HI-WATER.MRK";
 
+// The mark file is only ever opened as a plain file: a symbolic link (or a
+// pipe, a device, a directory) named HI-WATER.MRK is never followed, read or
+// written; each call below that meets one stops with run-time error 5
+// naming it. A missing mark is created whole: written under a work name,
+// then renamed, so that it never exists shorter than its word.
+
+// Why the directory's mark cannot be used ("a symbolic link", "not a plain
+// file"), or empty when it is a plain file or missing.
+std::string_view MarkRefusal(std::string_view dir);
+
+// The highest non-negative message number of the files, at least 1.
+std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files);
+
 // Sets the mark to the highest non-negative message number in the
 // directory, at least 1; creates the mark file when it is missing.
 void SetHighWaterFromFiles(std::string_view dir);
@@ -39,9 +52,18 @@ void StoreHighWater(std::string_view dir, std::uint16_t value);
 // message file of that number is created.
 class HighWaterCounter {
  public:
+  HighWaterCounter() = default;
   // Opens the mark file (it must exist) and reads the mark.
   explicit HighWaterCounter(std::string_view dir);
+  // Opens the mark file, creating it holding 1 when missing, and reads the
+  // mark. AccessDenied, with nothing opened or made, when the mark is a
+  // link or not a plain file (MarkRefusal says which); other failures are
+  // run-time errors.
+  [[nodiscard]] dos::DosError TryOpenOrCreate(std::string_view dir);
+  std::uint16_t Value() const { return value_; }
   std::uint16_t Next();
+  // Sets the mark to `value`, handed to the host before it returns.
+  void Store(std::uint16_t value);
   void Close();
 
  private:

@@ -17,15 +17,21 @@ std::string_view BaseName(std::string_view file_name) {
   return dot == std::string_view::npos ? file_name : file_name.substr(0, dot);
 }
 
-// True when the base name reads as a number ("0" and "00" included).
-bool IsNumbered(std::string_view base) {
-  if (TextToLong(base) != 0) return true;
-  return !base.empty() && std::all_of(base.begin(), base.end(), [](char c) { return c == '0'; });
-}
+constexpr std::int32_t HighestNumber = 65535;
 
 }  // namespace
 
-std::int16_t MessageNumber(std::string_view file_name) { return TextToInt(BaseName(file_name)); }
+std::int16_t MessageNumber(std::string_view file_name) {
+  const std::string_view base = BaseName(file_name);
+  const std::int32_t value = TextToLong(base);
+  return value < 0 || value > HighestNumber ? 0 : TextToInt(base);
+}
+
+std::string SetAsideName(std::string_view file_name) {
+  std::string name(BaseName(file_name));
+  name.append(".BAD");
+  return name;
+}
 
 std::vector<MessageFile> ListMessageFiles(std::string_view dir) {
   std::string pattern(dir);
@@ -34,7 +40,7 @@ std::vector<MessageFile> ListMessageFiles(std::string_view dir) {
   for (dos::DirEntry& entry : dos::FindAll(dos::ExpandPath(pattern), dos::attr::AnyFile)) {
     if (entry.IsDirectory()) continue;
     const std::int16_t number = MessageNumber(entry.name);
-    files.push_back({std::move(entry.name), number, entry.attributes});
+    files.push_back({std::move(entry.name), number, entry.attributes, entry.kind});
   }
   return files;
 }
@@ -57,10 +63,8 @@ std::string FileOperationText(std::string_view verb, std::string_view name) {
 
 void SortForToss(std::vector<MessageFile>& files) {
   auto key = [](const MessageFile& file) {
-    const std::string_view base = BaseName(file.Name);
-    const bool first = file.Number >= 0 && IsNumbered(base);
-    return std::make_tuple(!first, first ? file.Number : 0, first ? TextToLong(base) : 0,
-                           std::string_view(file.Name));
+    const bool numbered = file.Number > 0;
+    return std::make_tuple(!numbered, numbered ? file.Number : 0, std::string_view(file.Name));
   };
   std::stable_sort(files.begin(), files.end(),
                    [&](const MessageFile& a, const MessageFile& b) { return key(a) < key(b); });

@@ -6,16 +6,27 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/filesystem.h"
+
 namespace mail {
 
 struct MessageFile {
   std::string Name;     // name and extension as the directory holds them
-  std::int16_t Number;  // TextToInt of the base name: 0 for names that are not numbers
+  std::int16_t Number;  // MessageNumber of the name
   std::uint8_t Attributes = 0;  // DOS attributes as listed
+  dos::EntryKind Kind = dos::EntryKind::File;  // the entry itself, a link not followed
 };
 
-// The message number of a file name: TextToInt of the part before ".MSG".
+// The message number of a file name: TextToInt of the part before ".MSG"
+// (so 32768..65535 come out negative and are ignored wherever numbers are
+// compared). A name whose value lies outside 0..65535 ("70000.MSG") is no
+// stored message and gets 0, as a name that is not a number does: it is
+// never tossed and never moves the mark, where its low 16 bits would.
 std::int16_t MessageNumber(std::string_view file_name);
+
+// The name a stored message file is set aside under: its base name with the
+// extension ".BAD" ("12.MSG" gives "12.BAD").
+std::string SetAsideName(std::string_view file_name);
 
 // Every file matching dir + "*.MSG" in any letter case (read-only, hidden
 // and system files too; directories left out), in the directory's order.
@@ -30,8 +41,7 @@ std::string ExpandedMessageDir(std::string_view dir);
 std::string FileOperationText(std::string_view verb, std::string_view name);
 
 // The files in the order tossing takes them: ascending message number, equal
-// numbers by the full value of the name and then by name; names that are not
-// numbers, and negative numbers, come last, by name.
+// numbers by name; the files numbered 0 or negative come last, by name.
 void SortForToss(std::vector<MessageFile>& files);
 
 }  // namespace mail

@@ -58,22 +58,41 @@ std::string FormatMessageDate(const PackedStamp& stamp);
 
 // Creates (or truncates) the file, writes the header and, when the note is
 // not empty, the ^AUSERNOTE: kludge line. The file (record size 1) stays
-// open for the caller to append the text and close.
+// open for the caller to append the text and close. A symbolic link or
+// anything but a plain file of that name is refused (error 5), never
+// written through.
 dos::RecordFile WriteStoredMessageHeader(std::string_view file_name, std::string_view user_note,
                                          const StoredMessageHeader& header);
 
 // Reads the first 190 bytes of the file; a missing file or one shorter than
-// the header is a run-time I/O error.
+// the header is a run-time I/O error, a symbolic link or anything but a
+// plain file error 5.
 StoredMessageHeader ReadStoredMessageHeader(std::string_view file_name);
 
-// A whole stored message file: its header and the bytes after it.
-struct StoredMessage {
-  StoredMessageHeader Header;
-  std::vector<std::uint8_t> Body;
-};
+// A stored message file opened for tossing: the header, then the text in
+// pieces of a fixed size, so that a message of any size is read in a fixed
+// amount of memory. The file is opened without following a symbolic link
+// at its name: only a plain file opens.
+class StoredMessageReader {
+ public:
+  static constexpr std::size_t PieceSize = 64 * 1024;
 
-// Reads the header and the text in one pass over the file; same failures as
-// ReadStoredMessageHeader.
-StoredMessage ReadStoredMessage(std::string_view file_name);
+  // The open's DOS error: None, 5 for a link or anything that is not a
+  // plain file, 2 when the file is gone.
+  [[nodiscard]] dos::DosError TryOpen(std::string_view file_name);
+  std::int64_t SizeBytes() const { return file_.SizeBytes(); }
+  // The header; a file shorter than it is run-time error 100.
+  StoredMessageHeader ReadHeader();
+  // The next piece of the text after the header, empty at its end; valid
+  // until the next call. A failed read is a run-time error.
+  std::span<const std::uint8_t> NextPiece();
+  // Back to the first byte of the text.
+  void Rewind();
+  void Close();
+
+ private:
+  dos::RecordFile file_;
+  std::vector<std::uint8_t> piece_;
+};
 
 }  // namespace mail

@@ -6,7 +6,7 @@ namespace mail {
 dos::RecordFile WriteStoredMessageHeader(std::string_view file_name, std::string_view user_note,
                                          const StoredMessageHeader& header) {
   dos::RecordFile file;
-  file.Create(file_name, 1);
+  file.Create(file_name, 1, dos::Links::Refuse);
   file.Write(header.Encode());
   if (!user_note.empty()) {
     std::string line = "\x01USERNOTE:";
@@ -19,26 +19,31 @@ dos::RecordFile WriteStoredMessageHeader(std::string_view file_name, std::string
 
 StoredMessageHeader ReadStoredMessageHeader(std::string_view file_name) {
   dos::RecordFile file;
-  file.Open(file_name, 1, dos::Access::Read);
+  file.Open(file_name, 1, dos::Access::Read, dos::Links::Refuse);
   std::array<std::uint8_t, StoredMessageHeader::Size> bytes{};
   file.Read(bytes);
   file.Close();
   return StoredMessageHeader::Decode(bytes);
 }
 
-StoredMessage ReadStoredMessage(std::string_view file_name) {
-  dos::RecordFile file;
-  file.Open(file_name, 1, dos::Access::Read);
-  std::array<std::uint8_t, StoredMessageHeader::Size> bytes{};
-  file.Read(bytes);
-  StoredMessage message{StoredMessageHeader::Decode(bytes), {}};
-  const std::int64_t rest = file.SizeBytes() - static_cast<std::int64_t>(bytes.size());
-  if (rest > 0) {
-    message.Body.resize(static_cast<std::size_t>(rest));
-    message.Body.resize(file.ReadSome(message.Body));
-  }
-  file.Close();
-  return message;
+dos::DosError StoredMessageReader::TryOpen(std::string_view file_name) {
+  return file_.TryOpen(file_name, 1, dos::Access::Read, dos::Links::Refuse);
 }
+
+StoredMessageHeader StoredMessageReader::ReadHeader() {
+  std::array<std::uint8_t, StoredMessageHeader::Size> bytes{};
+  file_.Seek(0);
+  file_.Read(bytes);
+  return StoredMessageHeader::Decode(bytes);
+}
+
+std::span<const std::uint8_t> StoredMessageReader::NextPiece() {
+  piece_.resize(PieceSize);
+  return std::span(piece_).first(file_.ReadSome(piece_));
+}
+
+void StoredMessageReader::Rewind() { file_.Seek(StoredMessageHeader::Size); }
+
+void StoredMessageReader::Close() { file_.Close(); }
 
 }  // namespace mail

@@ -1,9 +1,13 @@
 #include "mail/toss.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
+#include <tuple>
 
+#include "console/console.h"
+#include "dos/filesystem.h"
 #include "mail/board_screen.h"
 #include "mail/high_water.h"
 #include "mail/message_dir.h"
@@ -18,6 +22,7 @@ namespace {
 
 constexpr std::size_t NameWidth = 30;
 constexpr std::size_t SubjectWidth = 72;
+constexpr std::size_t BoardLineWidth = 42;
 
 void CopyHeader(const StoredMessageHeader& h, MessageIndexRecord& record) {
   record.TimesRead = h.TimesRead;
@@ -38,6 +43,26 @@ void CopyHeader(const StoredMessageHeader& h, MessageIndexRecord& record) {
   record.ToName = h.ToName.substr(0, NameWidth);
 }
 
+// The record a stored message becomes, before its text and stamps.
+MessageIndexRecord NewRecord(const StoredMessageHeader& header) {
+  MessageIndexRecord record;
+  ClearIndexRecord(record);
+  CopyHeader(header, record);
+  SetFlag(record.Flags, flag::Sent);
+  return record;
+}
+
+// Every field that a toss takes from the stored message or sets itself,
+// except where the text lies, the note and the two stamps.
+bool SameHeaderFields(const MessageIndexRecord& a, const MessageIndexRecord& b) {
+  auto fields = [](const MessageIndexRecord& r) {
+    return std::tie(r.Flags, r.Attribute, r.Cost, r.Reserved14, r.ReplyTo, r.NextReply, r.TimesRead,
+                    r.OrigZone, r.OrigNet, r.OrigNode, r.OrigPoint, r.FromName, r.DestZone, r.DestNet,
+                    r.DestNode, r.DestPoint, r.ToName, r.Subject, r.Reserved210);
+  };
+  return fields(a) == fields(b);
+}
+
 TossTextSettings TextSettings(const records::BoardRecord& board) {
   TossTextSettings settings;
   settings.WrapWidth = Settings().WrapWidth;
@@ -47,10 +72,95 @@ TossTextSettings TextSettings(const records::BoardRecord& board) {
   return settings;
 }
 
+// A stored message file that could not be read to its end.
+struct UnreadableMessage {
+  dos::DosError Error;
+};
+
+// The stored message's text for the conversion. A failed read of the
+// stored message file becomes UnreadableMessage, so that it is told apart
+// from a failure of the message base, which stops the run.
+class MessageText : public TossTextSource {
+ public:
+  explicit MessageText(StoredMessageReader& reader) : reader_(reader) {}
+
+  StoredMessageHeader Header() {
+    try {
+      return reader_.ReadHeader();
+    } catch (const dos::RuntimeError& e) {
+      throw UnreadableMessage{e.Error()};
+    }
+  }
+  std::span<const std::uint8_t> NextPiece() override {
+    try {
+      return reader_.NextPiece();
+    } catch (const dos::RuntimeError& e) {
+      throw UnreadableMessage{e.Error()};
+    }
+  }
+  void Rewind() { reader_.Rewind(); }
+
+ private:
+  StoredMessageReader& reader_;
+};
+
+// Lines written to the text file as they come, each adding to TextLength.
+class TextWriter : public TossLineSink {
+ public:
+  TextWriter(dos::RecordFile& text_file, MessageIndexRecord& record) : file_(text_file), record_(record) {}
+  void AddLine(std::string_view line) override { AddTextLine(file_, record_, line); }
+
+ private:
+  dos::RecordFile& file_;
+  MessageIndexRecord& record_;
+};
+
+// The bytes the lines would take in the text file.
+class TextSize : public TossLineSink {
+ public:
+  void AddLine(std::string_view line) override {
+    bytes += static_cast<std::int64_t>(std::min(line.size(), MaxText)) + 2;
+  }
+  std::int64_t bytes = 0;
+};
+
+// Compares the lines with the line records stored at one place of the text
+// file; it reads them a record at a time, whatever the size of the message.
+class TextComparison : public TossLineSink {
+ public:
+  TextComparison(dos::RecordFile& text_file, std::int64_t offset, std::int64_t length)
+      : file_(text_file), at_(offset), end_(offset + length) {}
+
+  void AddLine(std::string_view line) override {
+    if (!same_) return;
+    line = line.substr(0, std::min(line.size(), MaxText));
+    const auto size = static_cast<std::int64_t>(line.size()) + 2;
+    if (at_ + size > end_) {
+      same_ = false;
+      return;
+    }
+    file_.Seek(at_);
+    std::array<std::uint8_t, MaxText + 2> stored{};
+    const std::span<std::uint8_t> record = std::span(stored).first(static_cast<std::size_t>(size));
+    file_.Read(record);
+    same_ = record[0] == 0xFF && record[1] == line.size() &&
+            std::equal(line.begin(), line.end(), record.begin() + 2,
+                       [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+    at_ += size;
+  }
+  bool Same() const { return same_ && at_ == end_; }
+
+ private:
+  dos::RecordFile& file_;
+  std::int64_t at_;
+  std::int64_t end_;
+  bool same_ = true;
+};
+
 // The board's message base, opened for the first file tossed and held open
 // for the rest. Each message's text reaches the host before its index
-// record, and the record before the next file is read, so that a stop
-// leaves the base as if each message had opened and closed it.
+// record, and the record before the mark is raised past its file, so that
+// a stop leaves the base as if each message had opened and closed it.
 class BoardAppender {
  public:
   BoardAppender(const records::BoardRecord& board, const records::SystemConfig& config)
@@ -59,27 +169,43 @@ class BoardAppender {
     text_name_ = base.TextName;
     next_record_ = base.LastIndex + 1;
     text_file_.Open(base.TextName, 1, dos::Access::ReadWrite);
-    text_end_ = text_file_.SizeBytes();
     index_file_.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   }
 
-  void Append(const StoredMessage& message) {
-    MessageIndexRecord record;
-    ClearIndexRecord(record);
-    CopyHeader(message.Header, record);
-    record.TextOffset = static_cast<std::int32_t>(text_end_);
+  // True when the board's last message is exactly what this stored message
+  // would become (header fields, note and text; the stamps aside): a run
+  // stopped after its index record was written and before the mark passed
+  // its file. The text is left at its start either way.
+  bool IsLastMessage(const StoredMessageHeader& header, MessageText& text) {
+    if (next_record_ == 0) return false;
+    const MessageIndexRecord last = ReadIndexRecord(index_file_, next_record_ - 1);
+    if (!SameHeaderFields(last, NewRecord(header))) return false;
+    if (last.TextOffset < 0 || last.TextLength < 0 ||
+        std::int64_t{last.TextOffset} + last.TextLength > text_file_.SizeBytes()) {
+      return false;
+    }
+    TextComparison comparison(text_file_, last.TextOffset, last.TextLength);
+    const std::string note = ConvertTossText(text, settings_, comparison);
+    text.Rewind();
+    return comparison.Same() && note == last.UserNote;
+  }
+
+  void Append(const StoredMessageHeader& header, MessageText& text, std::int64_t text_bytes) {
+    MessageIndexRecord record = NewRecord(header);
+    // The text goes at the end of the text file, after any text that a
+    // stopped run left there without an index record.
+    const std::int64_t text_end = text_file_.SizeBytes();
+    CheckRoom(text_end, text, text_bytes);
+    record.TextOffset = static_cast<std::int32_t>(text_end);
     record.StoredStamp = StampNow();
     record.WrittenStamp = record.StoredStamp;
-    SetFlag(record.Flags, flag::Sent);
-    const TossText text = ConvertTossText(message.Body, settings_);
-    record.UserNote = text.UserNote;
-    CheckRoom(text.Lines);
-    text_file_.Seek(text_end_);
-    for (const std::string& line : text.Lines) AddTextLine(text_file_, record, line);
+    text_file_.Seek(text_end);
+    TextWriter writer(text_file_, record);
+    record.UserNote = ConvertTossText(text, settings_, writer);
     text_file_.Flush();
-    text_end_ += record.TextLength;
-    WriteIndexRecord(index_file_, next_record_++, record);
+    WriteIndexRecord(index_file_, next_record_, record);
     index_file_.Flush();
+    ++next_record_;
   }
 
   void Close() {
@@ -89,13 +215,16 @@ class BoardAppender {
 
  private:
   // Offsets and lengths in the index are 32-bit: text that would end past
-  // 2 GB stops the run instead of being stored under a wrapped offset.
-  void CheckRoom(const std::vector<std::string>& lines) const {
-    std::int64_t size = 0;
-    for (const std::string& line : lines) {
-      size += static_cast<std::int64_t>(std::min(line.size(), MaxText)) + 2;
-    }
-    if (text_end_ + size > std::numeric_limits<std::int32_t>::max()) {
+  // 2 GB stops the run instead of being stored under a wrapped offset. The
+  // lines never take more than twice the bytes they come from, and two
+  // more; only near the limit is the text converted once to measure it.
+  void CheckRoom(std::int64_t text_end, MessageText& text, std::int64_t text_bytes) {
+    constexpr std::int64_t Limit = std::numeric_limits<std::int32_t>::max();
+    if (text_end + 2 * text_bytes + 2 <= Limit) return;
+    TextSize size;
+    ConvertTossText(text, settings_, size);
+    text.Rewind();
+    if (text_end + size.bytes > Limit) {
       dos::Fail(dos::DosError::DiskWriteError, "writing", text_name_ + " past 2 GB");
     }
   }
@@ -104,8 +233,144 @@ class BoardAppender {
   TossTextSettings settings_;
   dos::RecordFile text_file_;
   dos::RecordFile index_file_;
-  std::int64_t text_end_ = 0;
   std::int64_t next_record_ = 0;
+};
+
+// A row of its own below the board's, in the failure colour.
+void ShowFailureRow(const std::string& text) {
+  console::LineEnd();
+  ShowBoardLine(std::string_view(text).substr(0, BoardLineWidth), FailureColour);
+}
+
+// Puts a stored message file that cannot be tossed out of the way under the
+// name <number>.BAD, tells the sysop on the board's rows and on standard
+// error, and makes the run end with status 1. The mark passes it either way.
+void SetAside(const std::string& dir, const MessageFile& file, std::string_view reason) {
+  const std::string bad = SetAsideName(file.Name);
+  const dos::DosError renamed = dos::TryRename(dir + file.Name, dir + bad);
+  const std::string full = ExpandedMessageDir(dir) + file.Name;
+  if (renamed == dos::DosError::None) {
+    ShowFailureRow(" " + file.Name + " set aside as " + bad);
+    console::ReportOnStandardError("quimail: " + full + " set aside as " + bad + ": " + std::string(reason));
+  } else {
+    ShowFailureRow(" " + file.Name + " set aside, not renamed");
+    console::ReportOnStandardError("quimail: " + full + " set aside, not renamed to " + bad + " (" +
+                                   std::string(dos::DosErrorText(renamed)) + "): " + std::string(reason));
+  }
+  RaiseExitStatus(1);
+}
+
+// Why an entry listed as a stored message file is no plain file.
+std::string_view KindReason(dos::EntryKind kind) {
+  return kind == dos::EntryKind::Link ? "a symbolic link, never followed" : "not a plain file";
+}
+
+std::string CannotRead(dos::DosError error) {
+  return "cannot be read (" + std::string(dos::DosErrorText(error)) + ")";
+}
+
+// A signal the program defers to its next safe point, or an abort.
+bool StopRequested() { return console::StopSignal() != 0 || State().AbortRequested; }
+
+class BoardToss {
+ public:
+  BoardToss(const records::BoardRecord& board, const records::SystemConfig& config)
+      : board_(board), config_(config), dir_(board.NetMailPath) {}
+
+  void Run() {
+    RunState& state = State();
+    ShowOperation("Tossing Messages", ProgressColour);
+    state.BoardTally = 0;
+    if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) return RefuseMark();
+    const std::uint16_t start = mark_.Value();
+    std::vector<MessageFile> files = ListMessageFiles(dir_);
+    SortForToss(files);
+    bool stopped = false;
+    for (const MessageFile& file : files) {
+      if (file.Number > 1) ++state.TotalCount;
+      ShowTally(IntToText(state.BoardTally), ProgressColour);
+      if (file.Number < 0 || static_cast<std::uint16_t>(file.Number) <= start) continue;
+      if (StopRequested()) {
+        stopped = true;
+        break;
+      }
+      ShowOperation(FileOperationText("Tossing", file.Name), ProgressColour);
+      if (Toss(file)) {
+        ++state.DoneCount;
+        ++state.BoardTally;
+      }
+      mark_.Store(static_cast<std::uint16_t>(file.Number));
+    }
+    if (base_) base_->Close();
+    if (stopped) {
+      // The mark stands at the last file dealt with; the next run goes on
+      // from there.
+      state.AbortRequested = true;
+      mark_.Close();
+      return;
+    }
+    if (!files.empty()) mark_.Store(HighestMessageNumber(files));
+    mark_.Close();
+    ShowOperation("Tossing Complete", ProgressColour);
+    ShowTally(IntToText(state.BoardTally), ProgressColour);
+  }
+
+ private:
+  // Tosses one file; false when it was set aside instead.
+  bool Toss(const MessageFile& file) {
+    if (file.Kind != dos::EntryKind::File) {
+      SetAside(dir_, file, KindReason(file.Kind));
+      return false;
+    }
+    StoredMessageReader reader;
+    const dos::DosError opened = reader.TryOpen(dir_ + file.Name);
+    if (opened != dos::DosError::None) {
+      // Listed as a plain file, it may have been replaced since.
+      SetAside(dir_, file, opened == dos::DosError::AccessDenied ? "not a plain file or not readable"
+                                                                 : CannotRead(opened));
+      return false;
+    }
+    if (reader.SizeBytes() < static_cast<std::int64_t>(StoredMessageHeader::Size)) {
+      reader.Close();
+      SetAside(dir_, file, "shorter than its 190-byte header");
+      return false;
+    }
+    try {
+      MessageText text(reader);
+      const StoredMessageHeader header = text.Header();
+      if (!base_) base_.emplace(board_, config_);
+      // Only the first file above the mark can be one that a stopped run
+      // stored without raising the mark.
+      const bool replayed = first_ && base_->IsLastMessage(header, text);
+      first_ = false;
+      if (!replayed) base_->Append(header, text, reader.SizeBytes() - StoredMessageHeader::Size);
+    } catch (const UnreadableMessage& unreadable) {
+      reader.Close();
+      SetAside(dir_, file, CannotRead(unreadable.Error));
+      return false;
+    }
+    reader.Close();
+    return true;
+  }
+
+  // A mark that is a link, or no plain file, is never followed: the board
+  // is left as it is.
+  void RefuseMark() {
+    const std::string_view refusal = MarkRefusal(dir_);
+    const bool link = refusal == "a symbolic link";
+    ShowOperation(link ? "HI-WATER.MRK is a link" : "HI-WATER.MRK not a file", FailureColour);
+    console::ReportOnStandardError("quimail: " + ExpandedMessageDir(dir_) + std::string(HighWaterName) + " is " +
+                                   std::string(refusal) + ", never followed: board \"" +
+                                   StripAllColorCodes(board_.Description) + "\" not tossed");
+    RaiseExitStatus(1);
+  }
+
+  const records::BoardRecord& board_;
+  const records::SystemConfig& config_;
+  std::string dir_;
+  HighWaterCounter mark_;
+  std::optional<BoardAppender> base_;
+  bool first_ = true;
 };
 
 }  // namespace
@@ -117,29 +382,7 @@ void AddTextLine(dos::RecordFile& text_file, MessageIndexRecord& record, std::st
 }
 
 void TossBoard(const records::BoardRecord& board, const records::SystemConfig& config) {
-  RunState& state = State();
-  ShowOperation("Tossing Messages", ProgressColour);
-  state.BoardTally = 0;
-  const std::uint16_t mark = ReadHighWater(board.NetMailPath);
-  std::vector<MessageFile> files = ListMessageFiles(board.NetMailPath);
-  SortForToss(files);
-  std::optional<BoardAppender> base;
-  for (const MessageFile& file : files) {
-    if (file.Number > 1) ++state.TotalCount;
-    ShowTally(IntToText(state.BoardTally), ProgressColour);
-    if (file.Number < 0 || static_cast<std::uint16_t>(file.Number) <= mark) continue;
-    ++state.DoneCount;
-    ++state.BoardTally;
-    ShowOperation(FileOperationText("Tossing", file.Name), ProgressColour);
-    // A file too short for its header stops the run before the base changes.
-    const StoredMessage message = ReadStoredMessage(board.NetMailPath + file.Name);
-    if (!base) base.emplace(board, config);
-    base->Append(message);
-  }
-  if (base) base->Close();
-  if (!files.empty()) SetHighWaterFromFiles(board.NetMailPath, files);
-  ShowOperation("Tossing Complete", ProgressColour);
-  ShowTally(IntToText(state.BoardTally), ProgressColour);
+  BoardToss(board, config).Run();
 }
 
 }  // namespace mail

@@ -1,6 +1,7 @@
 #include "mail/toss_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "mail/text.h"
 
@@ -20,38 +21,74 @@ constexpr std::string_view OriginPrefix = " * ORIGIN:";
 constexpr std::uint8_t MaxControlColor = 9;
 constexpr std::uint8_t NoColor = 0xFF;
 
-// One pass over the text; the state of the pending line between bytes.
+// The colour code that goes in front of a tear or origin line, or NoColor.
+// Only the BBS's own control codes (Ctrl-C and 0..9) go in: SCAN removes
+// exactly those again, so no other control byte can leak to the network.
+std::uint8_t TearOriginColor(std::string_view line, std::uint8_t tear_color,
+                             std::uint8_t origin_color) {
+  auto starts_with = [&](std::string_view upper_prefix) {
+    if (line.size() < upper_prefix.size()) return false;
+    for (std::size_t i = 0; i < upper_prefix.size(); ++i) {
+      char c = line[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != upper_prefix[i]) return false;
+    }
+    return true;
+  };
+  std::uint8_t color = NoColor;
+  if (line == "---" || starts_with("--- ")) {
+    color = tear_color;
+  } else if (starts_with(OriginPrefix)) {
+    color = origin_color;
+  }
+  return color > MaxControlColor ? NoColor : color;
+}
+
+// One pass over the text, a piece at a time; the state of the pending line
+// between bytes.
 class Converter {
  public:
-  Converter(std::span<const std::uint8_t> text, const TossTextSettings& settings)
-      : text_(text),
+  Converter(TossTextSource& source, const TossTextSettings& settings, TossLineSink& sink)
+      : source_(source),
+        sink_(sink),
         settings_(settings),
         wrap_width_(std::clamp<std::size_t>(settings.WrapWidth, MinimumWrap, 200)) {
     pending_.reserve(wrap_width_ + 1);
   }
 
-  TossText Run() {
+  std::string Run() {
     while (!AtEnd()) {
       if (pending_.size() >= SeenBy.size()) AppendRun();
       if (AtEnd()) break;
-      const std::uint8_t c = text_[at_++];
+      const std::uint8_t c = piece_[at_++];
       if (c == Nul) break;
       Take(c);
     }
     if (!pending_.empty()) EndLine();
-    return std::move(result_);
+    return std::move(user_note_);
   }
 
  private:
+  // True while a byte is left; fetches the next piece when this one is used.
+  bool HaveByte() {
+    while (at_ >= piece_.size()) {
+      if (ended_) return false;
+      piece_ = source_.NextPiece();
+      at_ = 0;
+      ended_ = piece_.empty();
+    }
+    return true;
+  }
+
   // A Ctrl-Z at the read position ends the text as the end of the data does.
-  bool AtEnd() const { return at_ >= text_.size() || text_[at_] == CtrlZ; }
+  bool AtEnd() { return !HaveByte() || piece_[at_] == CtrlZ; }
 
   void Take(std::uint8_t c) {
     if (c == LineFeed) return;
     if (line_start_ && c == KludgeMark) return ReadKludge();
     if (c == CarriageReturn) return EndLine();
     if (c == SoftReturn && settings_.SoftWrap141) {
-      if (at_ < text_.size()) ++at_;  // the byte after a soft return is dropped
+      if (HaveByte()) ++at_;  // the byte after a soft return is dropped
       return EndLine();
     }
     Append(static_cast<char>(c));
@@ -64,41 +101,50 @@ class Converter {
            !(c == SoftReturn && settings_.SoftWrap141);
   }
 
-  // Appends a run of plain bytes at once while the line has room. Past its
-  // seventh character a line can no longer become a SEEN-BY line, and below
-  // the wrap width no wrap is due, so Append would do nothing else.
+  // Appends a run of plain bytes of this piece at once while the line has
+  // room. Past its seventh character a line can no longer become a SEEN-BY
+  // line, and below the wrap width no wrap is due, so Append would do
+  // nothing else.
   void AppendRun() {
     const std::size_t room = wrap_width_ - pending_.size();
     std::size_t n = 0;
-    while (n < room && at_ + n < text_.size() && IsPlain(text_[at_ + n])) ++n;
-    pending_.append(reinterpret_cast<const char*>(text_.data() + at_), n);
+    while (n < room && at_ + n < piece_.size() && IsPlain(piece_[at_ + n])) ++n;
+    pending_.append(reinterpret_cast<const char*>(piece_.data() + at_), n);
     at_ += n;
   }
 
-  // The rest of a line up to and including its carriage return, without
-  // carriage returns and line feeds.
-  std::string RestOfLine() {
-    std::string collected;
+  // Reads the rest of a line up to and including its carriage return; keeps
+  // the first `limit` of its bytes other than carriage returns and line
+  // feeds, when asked to.
+  void SkipRestOfLine(std::string* kept = nullptr, std::size_t limit = 0) {
     while (!AtEnd()) {
-      const std::uint8_t c = text_[at_++];
+      const std::uint8_t c = piece_[at_++];
       if (c == CarriageReturn) break;
-      if (c != LineFeed) collected.push_back(static_cast<char>(c));
+      if (c != LineFeed && kept != nullptr && kept->size() < limit) kept->push_back(static_cast<char>(c));
     }
-    return collected;
   }
 
+  // Only a keyword of nine characters and the note after it can matter, so
+  // a kludge line of any length costs no more than that.
   void ReadKludge() {
-    const std::string collected = RestOfLine();
+    std::string collected;
+    SkipRestOfLine(&collected, UserNoteKeyword.size() + UserNoteWidth);
     const std::size_t colon = collected.find(':');
     if (colon != std::string::npos && UpperCase(collected.substr(0, colon + 1)) == UserNoteKeyword) {
-      result_.UserNote = collected.substr(colon + 1, UserNoteWidth);
+      user_note_ = collected.substr(colon + 1, UserNoteWidth);
     }
     line_start_ = true;
   }
 
   void EndLine() {
-    result_.Lines.push_back(
-        ColorTearOrigin(pending_, settings_.TearColor, settings_.OriginColor));
+    const std::uint8_t color = TearOriginColor(pending_, settings_.TearColor, settings_.OriginColor);
+    if (color == NoColor) {
+      sink_.AddLine(pending_);
+    } else {
+      std::string colored = {'\x03', static_cast<char>(color)};
+      colored.append(pending_);
+      sink_.AddLine(colored);
+    }
     pending_.clear();
     line_start_ = true;
   }
@@ -107,7 +153,7 @@ class Converter {
     if (pending_.empty()) from_line_start_ = line_start_;
     pending_.push_back(c);
     if (from_line_start_ && pending_.size() == SeenBy.size() && UpperCase(pending_) == SeenBy) {
-      RestOfLine();
+      SkipRestOfLine();
       pending_.clear();
       line_start_ = true;
       return;
@@ -119,45 +165,65 @@ class Converter {
   void Wrap() {
     const std::size_t blank = pending_.rfind(' ');
     if (blank != std::string::npos && blank + 1 >= MinimumWrap) {
-      result_.Lines.push_back(pending_.substr(0, blank));
+      sink_.AddLine(std::string_view(pending_).substr(0, blank));
       pending_.erase(0, blank + 1);
     } else {
-      result_.Lines.push_back(pending_.substr(0, MinimumWrap));
+      sink_.AddLine(std::string_view(pending_).substr(0, MinimumWrap));
       pending_.erase(0, MinimumWrap);
     }
     // What is left of a wrapped line never starts a SEEN-BY line.
     from_line_start_ = false;
   }
 
-  std::span<const std::uint8_t> text_;
+  TossTextSource& source_;
+  TossLineSink& sink_;
   const TossTextSettings& settings_;
   std::size_t wrap_width_;
+  std::span<const std::uint8_t> piece_;
   std::size_t at_ = 0;
+  bool ended_ = false;
   std::string pending_;
   bool line_start_ = true;
   bool from_line_start_ = true;
-  TossText result_;
+  std::string user_note_;
+};
+
+// A text held whole, as one piece.
+class WholeText : public TossTextSource {
+ public:
+  explicit WholeText(std::span<const std::uint8_t> text) : text_(text) {}
+  std::span<const std::uint8_t> NextPiece() override { return std::exchange(text_, {}); }
+
+ private:
+  std::span<const std::uint8_t> text_;
+};
+
+class GatheredLines : public TossLineSink {
+ public:
+  void AddLine(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
 };
 
 }  // namespace
 
+std::string ConvertTossText(TossTextSource& source, const TossTextSettings& settings,
+                            TossLineSink& sink) {
+  return Converter(source, settings, sink).Run();
+}
+
 TossText ConvertTossText(std::span<const std::uint8_t> text, const TossTextSettings& settings) {
-  return Converter(text, settings).Run();
+  WholeText source(text);
+  GatheredLines sink;
+  TossText result;
+  result.UserNote = ConvertTossText(source, settings, sink);
+  result.Lines = std::move(sink.lines);
+  return result;
 }
 
 std::string ColorTearOrigin(std::string_view line, std::uint8_t tear_color,
                             std::uint8_t origin_color) {
-  // Only the first ten characters can decide, so only they are upper-cased.
-  const std::string upper = UpperCase(line.substr(0, OriginPrefix.size()));
-  std::uint8_t color = NoColor;
-  if (line == "---" || upper.starts_with("--- ")) {
-    color = tear_color;
-  } else if (upper.starts_with(OriginPrefix)) {
-    color = origin_color;
-  }
-  // Only the BBS's own control codes (Ctrl-C and 0..9) go in: SCAN removes
-  // exactly those again, so no other control byte can leak to the network.
-  if (color > MaxControlColor) return std::string(line);
+  const std::uint8_t color = TearOriginColor(line, tear_color, origin_color);
+  if (color == NoColor) return std::string(line);
   std::string colored = {'\x03', static_cast<char>(color)};
   colored.append(line);
   return colored;

@@ -27,8 +27,30 @@ struct TossText {
 constexpr std::size_t MinimumWrap = 20;
 constexpr std::size_t UserNoteWidth = 25;
 
-// Converts the message text. A last line that the text ends without a
-// carriage return (end of data, NUL or Ctrl-Z) is kept as a line too.
+// Where the text comes from: its bytes in pieces, in order, so that a
+// message of any size is converted in a fixed amount of memory. An empty
+// piece ends the text.
+class TossTextSource {
+ public:
+  virtual ~TossTextSource() = default;
+  virtual std::span<const std::uint8_t> NextPiece() = 0;
+};
+
+// Where the converted lines go, one at a time, as they are complete.
+class TossLineSink {
+ public:
+  virtual ~TossLineSink() = default;
+  virtual void AddLine(std::string_view line) = 0;
+};
+
+// Converts the message text from the source into the sink's lines and
+// returns the user note. A last line that the text ends without a carriage
+// return (end of data, NUL or Ctrl-Z) is kept as a line too. No more than
+// one line and a few bytes of a kludge line are held at any time.
+std::string ConvertTossText(TossTextSource& source, const TossTextSettings& settings,
+                            TossLineSink& sink);
+
+// The same over a text held whole, with the lines gathered.
 TossText ConvertTossText(std::span<const std::uint8_t> text, const TossTextSettings& settings);
 
 // Puts Ctrl-C and the tear colour in front of a tear line ("---" or "--- ..."),

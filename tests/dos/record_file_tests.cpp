@@ -106,6 +106,33 @@ TEST_F(RecordFileTest, OnlyRegularFilesOpenAndAPipeNeverBlocks) {
   EXPECT_EQ(text.TryOpenRead("9.MSG"), DosError::AccessDenied);
 }
 
+// Refusing links, an open or a create never goes through a symbolic link at
+// the name (to a file, to nothing) nor opens a pipe: error 5, and the
+// target stays as it was. A plain file opens as ever, and a link higher up
+// the path is followed.
+TEST_F(RecordFileTest, RefusingLinksOpensPlainFilesOnly) {
+  Put("outside/target.dat", "keep");
+  Put("net/plain.dat", "plain");
+  fs::create_symlink(root_ / "outside/target.dat", root_ / "net/linked.dat");
+  fs::create_symlink(root_ / "outside/none.dat", root_ / "net/dangling.dat");
+  ASSERT_EQ(::mkfifo((root_ / "net/pipe.dat").c_str(), 0644), 0);
+  fs::create_directory_symlink(root_ / "net", root_ / "alias");
+  for (const char* name : {"NET\\LINKED.DAT", "NET\\DANGLING.DAT", "NET\\PIPE.DAT"}) {
+    dos::RecordFile file;
+    EXPECT_EQ(file.TryOpen(name, 1, dos::Access::Read, dos::Links::Refuse), DosError::AccessDenied) << name;
+    EXPECT_EQ(file.TryOpen(name, 1, dos::Access::ReadWrite, dos::Links::Refuse), DosError::AccessDenied) << name;
+    EXPECT_EQ(file.TryCreate(name, 1, dos::Links::Refuse), DosError::AccessDenied) << name;
+    EXPECT_FALSE(file.IsOpen());
+  }
+  EXPECT_EQ(Bytes("outside/target.dat"), "keep");
+  EXPECT_FALSE(HostHas("outside/none.dat"));
+  dos::RecordFile file;
+  EXPECT_EQ(file.TryOpen("ALIAS\\PLAIN.DAT", 1, dos::Access::ReadWrite, dos::Links::Refuse), DosError::None);
+  file.Close();
+  EXPECT_EQ(file.TryOpen("NET\\LINKED.DAT", 1, dos::Access::Read), DosError::None);  // followed by default
+  file.Close();
+}
+
 TEST_F(RecordFileTest, ARemovedWorkingDirectoryStopsInsteadOfFallingBackToTheRoot) {
   fs::create_directory(root_ / "gone");
   fs::current_path(root_ / "gone");

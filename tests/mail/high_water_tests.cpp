@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include "dos/fault.h"
 
 #include "dos/error.h"
 #include "mail/message_dir.h"
@@ -26,7 +29,7 @@ TEST(HighWater, SetFromFilesTakesTheHighestNumber) {
       {{}, 1},
       {{"3.MSG", "10.MSG", "README.MSG"}, 10},
       {{"README.MSG", "0.MSG"}, 1},
-      {{"70000.MSG"}, 4464},      // the low 16 bits of the number
+      {{"70000.MSG", "65536.MSG"}, 1},  // beyond 65535: no stored message, never the mark
       {{"40000.MSG", "5.MSG"}, 5},  // 40000 reads as negative: ignored
       {{"12.msg", "7.Msg"}, 12},  // any letter case
       {{"32767.MSG", "2.MSG"}, 32767},
@@ -104,6 +107,77 @@ TEST(HighWater, NextMessageNumberNeedsTheMarkFile) {
   EXPECT_EQ(mail_test::ReadBytes(dir.File("HI-WATER.MRK")), Bytes{0x07});
 }
 
+// Every call that opens the mark refuses a symbolic link (to a file or to
+// nothing) with error 5 naming it, and never reads, writes or creates
+// through it; SCAN, TOSS and PURGE all come this way.
+TEST(HighWater, ALinkedMarkIsNeverFollowed) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> call;
+  } calls[] = {
+      {"SetHighWaterFromFiles", [](const std::string& dir) { mail::SetHighWaterFromFiles(dir); }},
+      {"ReadHighWater", [](const std::string& dir) { mail::ReadHighWater(dir); }},
+      {"NextMessageNumber", [](const std::string& dir) { mail::NextMessageNumber(dir); }},
+      {"StoreHighWater", [](const std::string& dir) { mail::StoreHighWater(dir, 1); }},
+  };
+  for (const auto& [what, call] : calls) {
+    for (const bool dangling : {false, true}) {
+      TempDir dir;
+      TempDir outside;
+      const Bytes target = {0x07, 0x00, 0x55};
+      if (!dangling) mail_test::WriteBytes(outside.File("target"), target);
+      std::filesystem::create_symlink(outside.File("target"), dir.File("HI-WATER.MRK"));
+      mail_test::WriteBytes(dir.File("9.MSG"), Bytes(190, 0));
+      EXPECT_EQ(mail::MarkRefusal(dir.Dir()), "a symbolic link") << what;
+      try {
+        call(dir.Dir());
+        ADD_FAILURE() << what << " went through the link";
+      } catch (const dos::RuntimeError& e) {
+        EXPECT_EQ(e.Error(), dos::DosError::AccessDenied) << what;
+        EXPECT_NE(dos::RuntimeErrorLine(e).find("HI-WATER.MRK (a symbolic link)"), std::string::npos)
+            << dos::RuntimeErrorLine(e);
+      }
+      if (dangling) {
+        EXPECT_FALSE(std::filesystem::exists(outside.File("target"))) << what;
+      } else {
+        EXPECT_EQ(mail_test::ReadBytes(outside.File("target")), target) << what;
+      }
+      EXPECT_TRUE(std::filesystem::is_symlink(dir.File("HI-WATER.MRK"))) << what;
+    }
+  }
+}
+
+// A missing mark is made under a work name and renamed: whatever operation
+// fails, there is then either no mark or a whole one, and no work file. A
+// work file left behind, even a link, is removed, never written through.
+TEST(HighWater, AMissingMarkIsCreatedWhole) {
+  bool finished = false;
+  for (std::uint64_t k = 1; !finished && k < 100; ++k) {
+    TempDir dir;
+    TempDir outside;
+    mail_test::WriteBytes(outside.File("target"), {0x33});
+    std::filesystem::create_symlink(outside.File("target"), dir.File("HI-WATER.MR$"));
+    mail_test::WriteBytes(dir.File("12.MSG"), Bytes(190, 0));
+    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+    try {
+      mail::SetHighWaterFromFiles(dir.Dir());
+    } catch (const dos::RuntimeError&) {
+    }
+    finished = dos::testing::OperationCount() < k;
+    dos::testing::ResetFaults();
+    const std::string mark = dir.Found("HI-WATER.MRK");
+    if (std::filesystem::exists(mark)) {
+      EXPECT_EQ(mail_test::ReadBytes(mark), (Bytes{12, 0})) << "k=" << k;
+    }
+    EXPECT_EQ(mail_test::ReadBytes(outside.File("target")), Bytes{0x33}) << "k=" << k;
+    if (finished) {
+      EXPECT_TRUE(std::filesystem::exists(mark));
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.Found("HI-WATER.MR$"))));
+    }
+  }
+  EXPECT_TRUE(finished);
+}
+
 TEST(MessageDirectory, OrdersFilesForTossing) {
   std::vector<mail::MessageFile> files;
   for (const std::string name : {"NOTES.MSG", "10.MSG", "007.MSG", "2.msg", "7.MSG", "40000.MSG",
@@ -113,8 +187,10 @@ TEST(MessageDirectory, OrdersFilesForTossing) {
   mail::SortForToss(files);
   std::vector<std::string> names;
   for (const auto& f : files) names.push_back(f.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"0.MSG", "2.msg", "007.MSG", "7.MSG", "65543.MSG",
-                                             "10.MSG", "40000.MSG", "ABC.MSG", "NOTES.MSG"}));
+  // 65543 lies beyond 65535: no stored message, so it goes last with the
+  // names that are not numbers, where its low 16 bits would make it 7.
+  EXPECT_EQ(names, (std::vector<std::string>{"2.msg", "007.MSG", "7.MSG", "10.MSG", "0.MSG",
+                                             "40000.MSG", "65543.MSG", "ABC.MSG", "NOTES.MSG"}));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "mail/stored_message.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "dos/error.h"
 #include "mail_fixture.h"
@@ -144,9 +148,13 @@ TEST(StoredMessageFile, ReadsHeaderAndRefusesShortOrMissingFiles) {
   bytes.push_back('x');
   mail_test::WriteBytes(dir.File("5.MSG"), bytes);
   EXPECT_EQ(mail::ReadStoredMessageHeader(dir.Dir() + "5.msg").FromName, "Alice");
-  const auto whole = mail::ReadStoredMessage(dir.Dir() + "5.MSG");
-  EXPECT_EQ(whole.Header.Subject, "Hi");
-  EXPECT_EQ(whole.Body, Bytes{'x'});
+  mail::StoredMessageReader reader;
+  ASSERT_EQ(reader.TryOpen(dir.Dir() + "5.MSG"), dos::DosError::None);
+  EXPECT_EQ(reader.ReadHeader().Subject, "Hi");
+  const auto piece = reader.NextPiece();
+  EXPECT_EQ(Bytes(piece.begin(), piece.end()), Bytes{'x'});
+  EXPECT_TRUE(reader.NextPiece().empty());
+  reader.Close();
 
   mail_test::WriteBytes(dir.File("6.MSG"), Bytes(189, 'a'));
   const struct {
@@ -155,12 +163,60 @@ TEST(StoredMessageFile, ReadsHeaderAndRefusesShortOrMissingFiles) {
   } failures[] = {{"6.MSG", dos::DosError::DiskReadError}, {"7.MSG", dos::DosError::FileNotFound}};
   for (const auto& [name, error] : failures) {
     try {
-      mail::ReadStoredMessage(dir.Dir() + name);
+      mail::ReadStoredMessageHeader(dir.Dir() + name);
       ADD_FAILURE() << name << " was read";
     } catch (const dos::RuntimeError& e) {
       EXPECT_EQ(e.Error(), error) << name;
     }
   }
+}
+
+// The text comes in pieces of a fixed size, whatever the size of the file,
+// and Rewind starts it again after the header.
+TEST(StoredMessageFile, ReaderGivesTheTextInPiecesAndRewinds) {
+  TempDir dir;
+  constexpr std::size_t Size = 2 * mail::StoredMessageReader::PieceSize + 7;
+  Bytes bytes = SampleBytes();
+  for (std::size_t i = 0; i < Size; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7));
+  mail_test::WriteBytes(dir.File("8.MSG"), bytes);
+  mail::StoredMessageReader reader;
+  ASSERT_EQ(reader.TryOpen(dir.Dir() + "8.MSG"), dos::DosError::None);
+  reader.ReadHeader();
+  for (int pass = 0; pass < 2; ++pass) {
+    Bytes text;
+    std::size_t largest = 0;
+    for (auto piece = reader.NextPiece(); !piece.empty(); piece = reader.NextPiece()) {
+      largest = std::max(largest, piece.size());
+      text.insert(text.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(text, Bytes(bytes.begin() + 190, bytes.end())) << "pass " << pass;
+    EXPECT_EQ(largest, mail::StoredMessageReader::PieceSize);
+    reader.Rewind();
+  }
+}
+
+// Stored message files are opened as plain files only: a symbolic link is
+// refused whether or not its target exists, and so is a pipe; writing a
+// header never goes through a link either.
+TEST(StoredMessageFile, LinksAndPipesAreRefused) {
+  TempDir dir;
+  TempDir outside;
+  mail_test::WriteBytes(outside.File("secret"), SampleBytes());
+  std::filesystem::create_symlink(outside.File("secret"), dir.File("2.MSG"));
+  std::filesystem::create_symlink(outside.File("none"), dir.File("3.MSG"));
+  ASSERT_EQ(::mkfifo(dir.File("4.MSG").c_str(), 0644), 0);
+  for (const std::string name : {"2.MSG", "3.MSG", "4.MSG"}) {
+    mail::StoredMessageReader reader;
+    EXPECT_EQ(reader.TryOpen(dir.Dir() + name), dos::DosError::AccessDenied) << name;
+    try {
+      mail::WriteStoredMessageHeader(dir.Dir() + name, "", SampleHeader()).Close();
+      ADD_FAILURE() << name << " was written";
+    } catch (const dos::RuntimeError& e) {
+      EXPECT_EQ(e.Error(), dos::DosError::AccessDenied) << name;
+    }
+  }
+  EXPECT_EQ(mail_test::ReadBytes(outside.File("secret")), SampleBytes());
+  EXPECT_FALSE(std::filesystem::exists(outside.File("none")));
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+
+#include "console/console.h"
+#include "console/host_terminal.h"
 
 #include "dos/clock.h"
 #include "dos/error.h"
@@ -133,8 +141,8 @@ TEST(TossBoardMark, NumbersAgainstTheMark) {
       {"a mark above 32767 is not negative", 40000, {"5.MSG", "40001.MSG"}, {}, 1, 5},
       {"1.MSG is never above a mark of 1", 1, {"0.MSG", "1.MSG", "2.MSG"}, {"2.MSG"}, 1, 2},
       {"a mark of 0 lets 1.MSG in", 0, {"1.MSG"}, {"1.MSG"}, 0, 1},
-      {"70000 counts as 4464", 100, {"70000.MSG"}, {"70000.MSG"}, 1, 4464},
-      {"65541 counts as 5, not above 5", 5, {"65541.MSG", "6.MSG"}, {"6.MSG"}, 2, 6},
+      {"70000 is no stored message", 100, {"70000.MSG", "101.MSG"}, {"101.MSG"}, 1, 101},
+      {"65541 is neither 5 nor a message", 2, {"65541.MSG", "3.MSG"}, {"3.MSG"}, 1, 3},
       {"a name that is no number counts as 0", 0, {"NEWS.MSG"}, {}, 0, 1},
   };
   for (const auto& c : cases) {
@@ -152,18 +160,102 @@ TEST(TossBoardMark, NumbersAgainstTheMark) {
   }
 }
 
-TEST_F(TossBoardTest, ShortFileStopsBeforeTheBaseChanges) {
-  mail_test::WriteBytes(tree.Msgs("GENERAL.IDX"), Bytes(RecordSize, 0));
-  mail_test::WriteBytes(tree.Msgs("GENERAL.MTX"), {});
-  mail_test::WriteBytes(tree.Net("2.MSG"), Bytes(100, 'x'));
-  try {
-    mail::TossBoard(tree.board, tree.config);
-    ADD_FAILURE() << "no run-time error";
-  } catch (const dos::RuntimeError& e) {
-    EXPECT_EQ(e.Error(), dos::DosError::DiskReadError);
+// Entries of the mail directory that are no stored message a toss may read:
+// none is imported or followed, each but the directory and the number
+// beyond 65535 is set aside as <number>.BAD and named, the files after them
+// go in, and the run ends with status 1. A second toss finds nothing to do.
+TEST_F(TossBoardTest, DamagedAndHostileEntriesAreSetAside) {
+  mail_test::TempDir outside;
+  const Bytes secret = StoredFile("secret", "root:x:0:0\r");
+  mail_test::WriteBytes(outside.File("shadow"), secret);
+  std::filesystem::create_symlink(outside.File("shadow"), tree.Net("2.MSG"));
+  std::filesystem::create_symlink(outside.File("none"), tree.Net("3.MSG"));
+  ASSERT_EQ(::mkfifo(tree.Net("4.MSG").c_str(), 0644), 0);
+  std::filesystem::create_directory(tree.Net("5.MSG"));
+  mail_test::WriteBytes(tree.Net("6.MSG"), Bytes(100, 'x'));
+  mail_test::WriteBytes(tree.Net("7.MSG"), StoredFile("seven", "Seven\r"));
+  mail_test::WriteBytes(tree.Net("70000.MSG"), StoredFile("70000", "Far\r"));
+  mail_test::WriteBytes(tree.Net("8.MSG"), StoredFile("eight", "Eight\r"));
+  mail::TossBoard(tree.board, tree.config);
+
+  const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+  ASSERT_EQ(index.size(), 2 * RecordSize);
+  EXPECT_EQ(TextAt(Record(index, 0), 41), "seven");
+  EXPECT_EQ(TextAt(Record(index, 1), 41), "eight");
+  Bytes text = mail_test::LineBytes("Seven");
+  Append(text, mail_test::LineBytes("Eight"));
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.MTX"), text);
+  EXPECT_EQ(tree.Mark(), 8);
+  EXPECT_EQ(mail_test::ReadBytes(outside.File("shadow")), secret);
+  EXPECT_FALSE(std::filesystem::exists(outside.File("none")));
+  const std::vector<std::string> set_aside = {"2", "3", "4", "6"};
+  for (const std::string& n : set_aside) {
+    EXPECT_EQ(tree.Find("NET", n + ".MSG"), "") << n;
+    EXPECT_NE(tree.Find("NET", n + ".BAD"), "") << n;
   }
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Find("NET", "2.BAD")));  // moved, not followed
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Net("5.MSG")));
+  EXPECT_NE(tree.Find("NET", "70000.MSG"), "");
+  EXPECT_EQ(mail::State().ExitStatus, 1);
+  EXPECT_EQ(mail::State().DoneCount, 2);
+  const std::vector<std::string>& lines = console::StandardErrorLines();
+  ASSERT_EQ(lines.size(), set_aside.size());
+  const std::string reasons[] = {"symbolic link", "symbolic link", "not a plain file", "190-byte header"};
+  for (std::size_t i = 0; i < set_aside.size(); ++i) {
+    EXPECT_NE(lines[i].find(set_aside[i] + ".MSG set aside as " + set_aside[i] + ".BAD"), std::string::npos)
+        << lines[i];
+    EXPECT_NE(lines[i].find(reasons[i]), std::string::npos) << lines[i];
+  }
+  EXPECT_TRUE(exchange_test::ScreenShows(" 6.MSG set aside as 6.BAD"));
+
+  mail::State() = {};
+  mail::TossBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX").size(), 2 * RecordSize);
+  EXPECT_EQ(mail::State().DoneCount, 0);
+  EXPECT_EQ(mail::State().ExitStatus, 0);
+}
+
+// A file that cannot be renamed to its .BAD name stays where it is; the
+// mark passes it all the same, so it is never read again.
+TEST_F(TossBoardTest, ASetAsideFileThatCannotBeRenamedStaysBehindTheMark) {
+  mail_test::WriteBytes(tree.Net("2.MSG"), Bytes(10, 'x'));
+  mail_test::WriteBytes(tree.Net("2.BAD"), Bytes(1, 'y'));
+  mail_test::WriteBytes(tree.Net("3.MSG"), StoredFile("three", "3\r"));
+  mail::TossBoard(tree.board, tree.config);
+  EXPECT_EQ(tree.Read("NET", "2.MSG"), Bytes(10, 'x'));
+  EXPECT_EQ(tree.Read("NET", "2.BAD"), Bytes(1, 'y'));
   EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX").size(), RecordSize);
-  EXPECT_EQ(tree.Mark(), 1);  // the next run tries again
+  EXPECT_EQ(tree.Mark(), 3);
+  EXPECT_EQ(mail::State().ExitStatus, 1);
+  ASSERT_EQ(console::StandardErrorLines().size(), 1u);
+  EXPECT_NE(console::StandardErrorLines()[0].find("not renamed to 2.BAD"), std::string::npos);
+}
+
+// A mark that is a symbolic link, to a file or to nothing, is never read,
+// written or replaced: the board is left alone and the run ends with 1.
+TEST(TossBoardMarkFile, ALinkedMarkLeavesTheBoardAlone) {
+  for (const bool dangling : {false, true}) {
+    Tree tree;
+    mail_test::TempDir outside;
+    const Bytes target = {0x05, 0x00, 0xAA};
+    if (!dangling) mail_test::WriteBytes(outside.File("target"), target);
+    std::filesystem::create_symlink(outside.File("target"), tree.Net("HI-WATER.MRK"));
+    mail_test::WriteBytes(tree.Net("7.MSG"), StoredFile("seven", "Seven\r"));
+    mail::TossBoard(tree.board, tree.config);
+    EXPECT_EQ(tree.Find("MSGS", "GENERAL.IDX"), "") << dangling;
+    EXPECT_EQ(tree.Find("MSGS", "GENERAL.MTX"), "") << dangling;
+    EXPECT_NE(tree.Find("NET", "7.MSG"), "") << dangling;
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Net("HI-WATER.MRK"))) << dangling;
+    if (dangling) {
+      EXPECT_FALSE(std::filesystem::exists(outside.File("target")));
+    } else {
+      EXPECT_EQ(mail_test::ReadBytes(outside.File("target")), target);
+    }
+    EXPECT_EQ(mail::State().ExitStatus, 1) << dangling;
+    ASSERT_EQ(console::StandardErrorLines().size(), 1u) << dangling;
+    EXPECT_NE(console::StandardErrorLines()[0].find("HI-WATER.MRK is a symbolic link"), std::string::npos);
+    EXPECT_TRUE(exchange_test::ScreenShows("HI-WATER.MRK is a link"));
+  }
 }
 
 TEST_F(TossBoardTest, TextPastTwoGigabytesStopsTheRun) {
@@ -196,10 +288,20 @@ TEST_F(TossBoardTest, WrapWidthAndSoftReturnFromTheRunSettings) {
 
 namespace {
 
-// TOSS of three files with the k-th I/O operation failing, for every k: the
-// base always holds whole messages, in order, and the mark moves only when
-// all of them are in.
-TEST(TossBoardFaults, EveryFailureLeavesWholeMessagesInOrder) {
+// The messages of the board, by the sender's name (the file name here).
+std::vector<std::string> Senders(const Tree& tree) {
+  const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+  std::vector<std::string> senders;
+  for (std::size_t n = 0; n < index.size() / RecordSize; ++n) senders.push_back(TextAt(Record(index, n), 41));
+  return senders;
+}
+
+// TOSS of three files with the k-th I/O operation failing, for every k, then
+// a toss without failures: the base always holds whole messages in order,
+// the mark never passes a file that is neither in the base nor set aside,
+// and after the second toss every file is in the board exactly once or was
+// set aside (a failed read of it is a damaged file).
+TEST(TossBoardFaults, EveryFailureThenARerunTakesEachFileExactlyOnce) {
   bool finished = false;
   std::uint64_t k = 0;
   while (!finished && ++k < 400) {
@@ -211,33 +313,110 @@ TEST(TossBoardFaults, EveryFailureLeavesWholeMessagesInOrder) {
     dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
     try {
       mail::TossBoard(tree.board, tree.config);
-      finished = true;
     } catch (const dos::RuntimeError&) {
     }
+    finished = dos::testing::OperationCount() < k;  // the run ended before its k-th operation
     dos::testing::ResetFaults();
-    const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
-    const Bytes text = tree.Read("MSGS", "GENERAL.MTX");
-    ASSERT_EQ(index.size() % RecordSize, 0u) << "k=" << k;
-    const std::size_t count = index.size() / RecordSize;
-    for (std::size_t i = 0; i < count; ++i) {
-      const Bytes r = Record(index, i);
-      const std::string name = std::to_string(i + 2) + ".MSG";
-      EXPECT_EQ(TextAt(r, 41), name) << "k=" << k;
-      const std::size_t offset = mail_test::Get32(r, 0);
-      const Bytes line = mail_test::LineBytes("Text " + name);
-      ASSERT_LE(offset + line.size(), text.size()) << "k=" << k;
-      EXPECT_EQ(Bytes(text.begin() + static_cast<std::ptrdiff_t>(offset),
-                      text.begin() + static_cast<std::ptrdiff_t>(offset + line.size())), line);
+    auto dealt_with = [&](int n, const std::vector<std::string>& senders) {
+      const std::string name = std::to_string(n) + ".MSG";
+      const auto in_base = std::count(senders.begin(), senders.end(), name);
+      const bool set_aside = tree.Find("NET", std::to_string(n) + ".BAD") != "";
+      return in_base + (set_aside ? 1 : 0);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+      const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+      const Bytes text = tree.Read("MSGS", "GENERAL.MTX");
+      ASSERT_EQ(index.size() % RecordSize, 0u) << "k=" << k;
+      const std::vector<std::string> senders = Senders(tree);
+      EXPECT_TRUE(std::is_sorted(senders.begin(), senders.end())) << "k=" << k;
+      for (std::size_t i = 0; i < senders.size(); ++i) {
+        const Bytes r = Record(index, i);
+        const std::size_t offset = mail_test::Get32(r, 0);
+        const Bytes line = mail_test::LineBytes("Text " + senders[i]);
+        ASSERT_EQ(mail_test::Get32(r, 4), line.size()) << "k=" << k;
+        ASSERT_LE(offset + line.size(), text.size()) << "k=" << k;
+        EXPECT_EQ(Bytes(text.begin() + static_cast<std::ptrdiff_t>(offset),
+                        text.begin() + static_cast<std::ptrdiff_t>(offset + line.size())), line);
+      }
+      const int mark = tree.Mark() == 0xFFFF ? 1 : tree.Mark();
+      for (int n = 2; n <= 4; ++n) {
+        const auto times = dealt_with(n, senders);
+        EXPECT_LE(times, 1) << "k=" << k << " file " << n;
+        if (n <= mark || pass == 1) {
+          EXPECT_EQ(times, 1) << "k=" << k << " pass " << pass << " file " << n;
+        }
+      }
+      if (pass == 0) mail::TossBoard(tree.board, tree.config);
     }
-    if (finished) {
-      EXPECT_EQ(count, 3u);
-      EXPECT_EQ(tree.Mark(), 4);
-    } else {
-      EXPECT_TRUE(tree.Mark() == 1 || tree.Mark() == 0xFFFF || count == 3) << "k=" << k;
+    // The mark ends at the highest stored message file left (a file set
+    // aside is one no more).
+    int highest = 1;
+    for (int n = 2; n <= 4; ++n) {
+      if (tree.Find("NET", std::to_string(n) + ".MSG") != "") highest = n;
     }
+    EXPECT_EQ(tree.Mark(), highest) << "k=" << k;
+    EXPECT_EQ(tree.Find("NET", "HI-WATER.MR$"), "") << "k=" << k;
   }
   EXPECT_TRUE(finished);
   EXPECT_GT(k, 10u) << "every operation of the run was failed once";
+}
+
+// A stop between a message's index record and the mark: the board's last
+// message is exactly what the next file above the mark gives, so it is
+// counted as tossed and not stored again. Another message of the same
+// sender and subject but other text is no such message.
+TEST(TossBoardReplay, AMessageStoredBeforeTheMarkMovedIsNotStoredAgain) {
+  const struct {
+    const char* what;
+    std::string stored_text;  // the text of the file whose message the board holds
+    std::size_t records;      // after the toss
+  } cases[] = {
+      {"the same message", "One\rTwo\r", 2},
+      {"another text", "One\rTwo!\r", 3},
+      {"a text that goes on", "One\rTwo\rThree\r", 3},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    mail_test::WriteBytes(tree.Net("2.MSG"), StoredFile("a", c.stored_text));
+    mail::TossBoard(tree.board, tree.config);
+    mail_test::WriteBytes(tree.Net("3.MSG"), StoredFile("b", "x\r"));
+    mail_test::WriteBytes(tree.Net("2.MSG"), StoredFile("a", "One\rTwo\r"));
+    // As if the run had stopped before the mark passed 2.MSG.
+    mail_test::WriteBytes(tree.Find("NET", "HI-WATER.MRK"), {0x01, 0x00});
+    mail::State() = {};
+    mail::TossBoard(tree.board, tree.config);
+    EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX").size(), c.records * RecordSize) << c.what;
+    EXPECT_EQ(mail::State().DoneCount, 2) << c.what;
+    EXPECT_EQ(tree.Mark(), 3) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A stop signal kept for the next safe point (SIGTERM from cron, Ctrl-C)
+// ends the board before the next file: nothing more is tossed, the mark
+// stays where it was, and the run is marked aborted for its summary.
+TEST(TossBoardStop, AKeptStopSignalEndsTheBoardBeforeTheNextFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Tree tree;
+        for (int n = 2; n <= 4; ++n) {
+          const std::string name = std::to_string(n) + ".MSG";
+          mail_test::WriteBytes(tree.Net(name), StoredFile(name, "x\r"));
+        }
+        console::host::InstallSignalHandlers();
+        console::DeferStopSignals();
+        std::raise(SIGTERM);
+        mail::TossBoard(tree.board, tree.config);
+        const bool stopped = console::StopSignal() == SIGTERM && mail::State().AbortRequested &&
+                             tree.Read("MSGS", "GENERAL.IDX").empty() && tree.Mark() == 1 &&
+                             !exchange_test::ScreenShows("Tossing Complete");
+        std::exit(stopped ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
