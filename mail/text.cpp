@@ -83,15 +83,25 @@ std::size_t CodeLength(std::string_view text, std::size_t index, bool with_bars)
   return 0;
 }
 
+// Where `ch` next occurs in `text` at or after `from` (the size when never).
+std::size_t NextOf(std::string_view text, char ch, std::size_t from) {
+  const std::size_t found = text.find(ch, from);
+  return found == std::string_view::npos ? text.size() : found;
+}
+
 void AppendWithoutCodes(std::string& result, std::string_view text, bool with_bars) {
-  // Runs of text without a code's first character are copied whole. (A
-  // plain loop finds the next one: find_first_of searches the set of first
-  // characters for every byte of the text.)
-  const auto starts_code = [with_bars](char ch) { return ch == '\x03' || ch == '^' || (with_bars && ch == '|'); };
+  // Runs of text without a code's first character are copied whole. The
+  // next place of each such character is searched for on its own (a
+  // vectorised search) and again only once the copy has passed it.
+  std::size_t control = NextOf(text, '\x03', 0);
+  std::size_t caret = NextOf(text, '^', 0);
+  std::size_t bar = with_bars ? NextOf(text, '|', 0) : text.size();
   std::size_t index = 0;
   while (index < text.size()) {
-    std::size_t next = index;
-    while (next < text.size() && !starts_code(text[next])) ++next;
+    if (control < index) control = NextOf(text, '\x03', index);
+    if (caret < index) caret = NextOf(text, '^', index);
+    if (bar < index) bar = NextOf(text, '|', index);
+    const std::size_t next = std::min({control, caret, bar});
     result.append(text.substr(index, next - index));
     index = next;
     if (index == text.size()) break;
