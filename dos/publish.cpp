@@ -142,7 +142,10 @@ DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std
   }
   int fd = -1;
   // A host without unnamed files here: this file, and the next, by name.
-  if (host::OpenUnnamedAt(fd_, fd) != 0) return PublishByName(leaf, bytes);
+  if (host::OpenUnnamedAt(fd_, fd) != 0) {
+    Close();
+    return PublishByName(leaf, bytes);
+  }
   if (int code = Fill(fd, bytes, write_bit_known_)) {
     (void)host::Close(fd);  // the unnamed file goes with its descriptor
     return host::ErrorOf(code, host::Direction::Write);
@@ -150,7 +153,10 @@ DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std
   const std::string name = detail::NewCase(std::string(leaf));
   const int linked = host::LinkUnnamedAt(fd, fd_, name);
   const int closed = host::Close(fd);
-  if (linked == ENOENT) return PublishByName(leaf, bytes);  // no /proc to name it through
+  if (linked == ENOENT) {  // no /proc to name it through
+    Close();
+    return PublishByName(leaf, bytes);
+  }
   if (linked != 0) return ErrorOfLinking(linked);
   detail::NoteAddedAt(fd_, host_dir_, name);
   if (closed != 0) {
