@@ -4,7 +4,9 @@
 # cp and rm) and beside crashmail doing the same work on the same host.
 # SCAN is also set against its floor: creating the very files it wrote (same
 # names and bytes, a fresh directory of the same file system) with one open,
-# write and close each (bench/scan_floor.cpp), that loop alone timed.
+# write and close each (bench/scan_floor.cpp), that loop alone timed, and
+# against the least work of publishing each file whole: written without a
+# name and then linked to it (scan_floor ... linked).
 #
 #   bench/exchange_bench.sh [build-dir]      (default build/release)
 #   BENCH_SIZES="10000 20000" BENCH_DIR=/tmp BENCH_RUNS=3
@@ -91,6 +93,9 @@ for n in $small $large; do
   scan_floor=$(best_printed "rm -rf scan-floor" "$floor" c/bbs/echo scan-floor)
   report "  floor: open/write/close of those files" "$written" "$scan_floor"
   printf '%-44s %.2f\n' "  SCAN / floor" "$(echo "${scan[$n]} / $scan_floor" | bc -l)"
+  linked_floor=$(best_printed "rm -rf scan-floor" "$floor" c/bbs/echo scan-floor linked)
+  report "  floor: unnamed file linked, for each file" "$written" "$linked_floor"
+  printf '%-44s %.2f\n' "  SCAN / floor of publishing whole" "$(echo "${scan[$n]} / $linked_floor" | bc -l)"
   rm -rf scan-copy scan-floor all.bin
 done
 for op in toss scan; do

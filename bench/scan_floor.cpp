@@ -2,8 +2,11 @@
 // every file of a directory that SCAN wrote into memory, then creates the
 // same files (same names, same bytes) in a fresh directory with one open,
 // write and close each, and prints the seconds that loop alone took.
+// With "linked" each file is instead written without a name (O_TMPFILE in
+// the target directory, opened once) and then linked to its name, the
+// least work of publishing each file whole as SCAN does.
 //
-//   scan_floor SOURCE-DIR TARGET-DIR      (TARGET-DIR must not exist yet)
+//   scan_floor SOURCE-DIR TARGET-DIR [linked]   (TARGET-DIR must not exist yet)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,8 +40,9 @@ std::vector<File> ReadAll(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: scan_floor SOURCE-DIR TARGET-DIR\n");
+  const bool linked = argc == 4 && std::string(argv[3]) == "linked";
+  if (argc != 3 && !linked) {
+    std::fprintf(stderr, "usage: scan_floor SOURCE-DIR TARGET-DIR [linked]\n");
     return 2;
   }
   const std::vector<File> files = ReadAll(argv[1]);
@@ -47,8 +51,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string target = std::string(argv[2]) + "/";
+  const int dir = ::open(argv[2], O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    std::perror(argv[2]);
+    return 1;
+  }
   const auto start = std::chrono::steady_clock::now();
   for (const File& file : files) {
+    if (linked) {
+      const int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0644);
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (fd < 0 || ::write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size()) ||
+          ::linkat(AT_FDCWD, self.c_str(), dir, file.name.c_str(), AT_SYMLINK_FOLLOW) != 0 || ::close(fd) != 0) {
+        std::perror(file.name.c_str());
+        return 1;
+      }
+      continue;
+    }
     const std::string path = target + file.name;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size()) ||

@@ -80,6 +80,8 @@ void SetDrive(DosLocation& location, const DriveMapping* drive) {
   location.root = drive == nullptr ? "/" : drive->host_dir;
 }
 
+}  // namespace
+
 std::string NewCase(std::string name) {
   bool upper = NewNamesUpper();
   for (char& c : name) {
@@ -88,8 +90,6 @@ std::string NewCase(std::string name) {
   }
   return name;
 }
-
-}  // namespace
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;

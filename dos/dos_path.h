@@ -38,6 +38,9 @@ Resolved Resolve(std::string_view dos_name);
 // The error for a missing entry: 3 when its directory is missing too, else 2.
 DosError MissingError(const Resolved& resolved);
 
+// The host spelling of a name this layer creates (QUI_NEWCASE).
+std::string NewCase(std::string name);
+
 std::string JoinHost(const std::string& dir, const std::string& name);
 
 }  // namespace dos::detail

@@ -71,6 +71,35 @@ int LinkUnnamed(int fd, const std::string& path) {
   return Result(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
 }
 
+int OpenDirectory(const std::string& path, int& fd) {
+  fd = -1;
+  if (int injected = Injected()) return injected;
+  do {
+    fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int OpenUnnamedAt(int dir_fd, int& fd) {
+  fd = -1;
+  if (int injected = Injected()) return injected;
+  do {
+    fd = ::openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int LinkUnnamedAt(int fd, int dir_fd, const std::string& name) {
+  if (int injected = Injected()) return injected;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return Result(::linkat(AT_FDCWD, self.c_str(), dir_fd, name.c_str(), AT_SYMLINK_FOLLOW));
+}
+
+int UnlinkAt(int dir_fd, const std::string& name) {
+  if (int injected = Injected()) return injected;
+  return Result(::unlinkat(dir_fd, name.c_str(), 0));
+}
+
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (int injected = Injected()) return injected;
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -184,6 +213,26 @@ int ListDirectory(const std::string& path, std::vector<HostEntry>& entries) {
   return read_errno;
 }
 
+int ListDirectoryAt(int dir_fd, std::vector<HostEntry>& entries) {
+  entries.clear();
+  int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    int open_errno = errno;
+    ::close(fd);
+    return open_errno;
+  }
+  errno = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") entries.push_back({std::move(name)});
+  }
+  int read_errno = errno;
+  ::closedir(dir);
+  return read_errno;
+}
+
 int SetXattr(const std::string& path, const char* name, const std::string& value) {
   if (int injected = Injected()) return injected;
   return Result(::lsetxattr(path.c_str(), name, value.data(), value.size(), 0));
@@ -192,6 +241,10 @@ int SetXattr(const std::string& path, const char* name, const std::string& value
 int Stat(const std::string& path, struct stat& info) { return Result(::stat(path.c_str(), &info)); }
 
 int LinkStat(const std::string& path, struct stat& info) { return Result(::lstat(path.c_str(), &info)); }
+
+int LinkStatAt(int dir_fd, const std::string& name, struct stat& info) {
+  return Result(::fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW));
+}
 
 int GetXattr(const std::string& path, const char* name, std::string& value) {
   char buffer[64];

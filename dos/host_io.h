@@ -60,6 +60,14 @@ int OpenUnnamed(const std::string& dir, int& fd);
 // Gives a file from OpenUnnamed the name `path`; EEXIST when the name is
 // taken (an existing entry is never replaced).
 int LinkUnnamed(int fd, const std::string& path);
+// Opens directory `path` as a handle for the calls ending in At below
+// (O_PATH: it reads nothing and needs no read permission).
+int OpenDirectory(const std::string& path, int& fd);
+// OpenUnnamed and LinkUnnamed relative to a directory handle: the new file
+// is made in the directory itself and named `name` there.
+int OpenUnnamedAt(int dir_fd, int& fd);
+int LinkUnnamedAt(int fd, int dir_fd, const std::string& name);
+int UnlinkAt(int dir_fd, const std::string& name);
 // Renames `from` to `to` unless `to` exists (EEXIST then), on file systems
 // that can say so atomically and, by a hard link, on those that cannot.
 int RenameNoReplace(const std::string& from, const std::string& to);
@@ -70,6 +78,10 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 int ListDirectory(const std::string& path, std::vector<HostEntry>& entries);
 int Stat(const std::string& path, struct stat& info);
 int LinkStat(const std::string& path, struct stat& info);
+// The same relative to a directory handle: the listing of the directory
+// itself, and the entry `name` in it, its link not followed.
+int ListDirectoryAt(int dir_fd, std::vector<HostEntry>& entries);
+int LinkStatAt(int dir_fd, const std::string& name, struct stat& info);
 int GetXattr(const std::string& path, const char* name, std::string& value);
 std::string WorkingDirectory();
 // The clock that file time stamps are taken from, at its own coarse tick.

@@ -25,6 +25,25 @@
 namespace dos::detail {
 namespace {
 
+// Where a directory is looked at: through its host path, or through a
+// handle held open on it (whose listing is still kept under its path).
+struct Source {
+  const std::string& path;
+  int fd = -1;
+};
+
+int StatOf(const Source& dir, struct stat& info) {
+  return dir.fd >= 0 ? host::FileStat(dir.fd, info) : host::Stat(dir.path, info);
+}
+
+int ListOf(const Source& dir, std::vector<host::HostEntry>& names) {
+  return dir.fd >= 0 ? host::ListDirectoryAt(dir.fd, names) : host::ListDirectory(dir.path, names);
+}
+
+int LinkStatOf(const Source& dir, const std::string& name, struct stat& info) {
+  return dir.fd >= 0 ? host::LinkStatAt(dir.fd, name, info) : host::LinkStat(JoinHost(dir.path, name), info);
+}
+
 // (folded name, host name), ordered by folded name first.
 using Entry = std::pair<std::string, std::string>;
 
@@ -77,13 +96,13 @@ struct timespec TickEnd(const struct timespec& stamp) {
 }
 
 // Reads the directory into `listing`; false with the reason in `lookup`.
-bool ReadListing(const std::string& dir, const struct stat& info, Listing& listing, Lookup& lookup) {
+bool ReadListing(const Source& dir, const struct stat& info, Listing& listing, Lookup& lookup) {
   // Our own stamp on a directory unchanged since: the listing is as
   // complete as our record of it.
   bool own = listing.own_stamp && SameStamp(listing, info);
   struct timespec now = host::CoarseNow();  // taken before the read begins
   std::vector<host::HostEntry> names;
-  if (int code = host::ListDirectory(dir, names)) {
+  if (int code = ListOf(dir, names)) {
     lookup.outcome = Lookup::Outcome::Failed;
     lookup.error = code == EACCES || code == EPERM ? DosError::None : host::ErrorOf(code);
     return false;
@@ -98,20 +117,20 @@ bool ReadListing(const std::string& dir, const struct stat& info, Listing& listi
 }
 
 // The up-to-date listing of `dir`, or nullptr with the reason in `lookup`.
-Listing* CurrentListing(const std::string& dir, Lookup& lookup) {
+Listing* CurrentListing(const Source& dir, Lookup& lookup) {
   struct stat info {};
   auto& listings = Listings();
-  if (host::Stat(dir, info) != 0 || !S_ISDIR(info.st_mode)) {
-    listings.erase(dir);
+  if (StatOf(dir, info) != 0 || !S_ISDIR(info.st_mode)) {
+    listings.erase(dir.path);
     lookup.outcome = Lookup::Outcome::NoDirectory;
     return nullptr;
   }
-  Listing& listing = listings[dir];
+  Listing& listing = listings[dir.path];
   if (SameStamp(listing, info) && (listing.complete || !NotBefore(host::CoarseNow(), listing.read_again))) {
     return &listing;
   }
   if (!ReadListing(dir, info, listing, lookup)) {
-    listings.erase(dir);
+    listings.erase(dir.path);
     return nullptr;
   }
   return &listing;
@@ -119,9 +138,9 @@ Listing* CurrentListing(const std::string& dir, Lookup& lookup) {
 
 // After our own change the directory's time moves on: take the new stamp so
 // that the change is not mistaken for one made behind our back.
-void RestampAfterOwnChange(const std::string& dir, Listing& listing) {
+void RestampAfterOwnChange(const Source& dir, Listing& listing) {
   struct stat info {};
-  if (host::Stat(dir, info) != 0) return;
+  if (StatOf(dir, info) != 0) return;
   TakeStamp(listing, info);
   listing.own_stamp = true;
 }
@@ -130,7 +149,7 @@ void RestampAfterOwnChange(const std::string& dir, Listing& listing) {
 // after the read. The spellings that tools use (as given, all upper, all
 // lower) are checked on the host; a mixed-case newcomer is seen once the
 // listing is read again after the tick.
-std::optional<std::string> FindUnlisted(const std::string& dir, const std::string& exact) {
+std::optional<std::string> FindUnlisted(const Source& dir, const std::string& exact) {
   std::string lower = exact;
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -139,22 +158,12 @@ std::optional<std::string> FindUnlisted(const std::string& dir, const std::strin
   for (std::size_t i = 0; i < 3; ++i) {
     bool repeated = (i >= 1 && candidates[i] == candidates[0]) || (i == 2 && candidates[2] == candidates[1]);
     struct stat info {};
-    if (!repeated && host::LinkStat(JoinHost(dir, candidates[i]), info) == 0) return candidates[i];
+    if (!repeated && LinkStatOf(dir, candidates[i], info) == 0) return candidates[i];
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string FoldName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
-
-Lookup FindEntry(const std::string& dir, std::string_view name) {
+Lookup FindEntryIn(const Source& dir, std::string_view name) {
   Lookup lookup;
   Listing* listing = CurrentListing(dir, lookup);
   std::string exact(name);
@@ -162,7 +171,7 @@ Lookup FindEntry(const std::string& dir, std::string_view name) {
     if (lookup.outcome != Lookup::Outcome::Failed || lookup.error != DosError::None) return lookup;
     // Listing refused, searching allowed: only the exact spelling can be found.
     struct stat info {};
-    bool found = host::LinkStat(JoinHost(dir, exact), info) == 0;
+    bool found = LinkStatOf(dir, exact, info) == 0;
     return Lookup{found ? Lookup::Outcome::Found : Lookup::Outcome::Missing, found ? exact : "", DosError::None};
   }
   std::string folded = FoldName(name);
@@ -178,18 +187,40 @@ Lookup FindEntry(const std::string& dir, std::string_view name) {
   return Lookup{Lookup::Outcome::Found, exact_listed ? exact : first->second, DosError::None};
 }
 
-void NoteAdded(const std::string& dir, const std::string& name) {
-  auto found = Listings().find(dir);
+void NoteAddedIn(const Source& dir, const std::string& name) {
+  auto found = Listings().find(dir.path);
   if (found == Listings().end()) return;
   found->second.entries.emplace(FoldName(name), name);
   RestampAfterOwnChange(dir, found->second);
+}
+
+}  // namespace
+
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return folded;
+}
+
+Lookup FindEntry(const std::string& dir, std::string_view name) { return FindEntryIn(Source{dir}, name); }
+
+Lookup FindEntryAt(int dir_fd, const std::string& dir, std::string_view name) {
+  return FindEntryIn(Source{dir, dir_fd}, name);
+}
+
+void NoteAdded(const std::string& dir, const std::string& name) { NoteAddedIn(Source{dir}, name); }
+
+void NoteAddedAt(int dir_fd, const std::string& dir, const std::string& name) {
+  NoteAddedIn(Source{dir, dir_fd}, name);
 }
 
 void NoteRemoved(const std::string& dir, const std::string& name) {
   auto found = Listings().find(dir);
   if (found == Listings().end()) return;
   found->second.entries.erase(Entry{FoldName(name), name});
-  RestampAfterOwnChange(dir, found->second);
+  RestampAfterOwnChange(Source{dir}, found->second);
 }
 
 void ForgetListings() { Listings().clear(); }

@@ -30,9 +30,17 @@ struct Lookup {
 // searched but not listed still finds names spelt exactly).
 Lookup FindEntry(const std::string& dir, std::string_view name);
 
+// FindEntry for a directory held open as `dir_fd` whose host path was
+// `dir` when it was opened: its time stamp is taken from the handle and it
+// is listed through the handle, so the names above it are not looked up
+// again; the listing is the one kept under `dir`.
+Lookup FindEntryAt(int dir_fd, const std::string& dir, std::string_view name);
+
 // Records that this layer created `name` in `dir` (or removed it).
 void NoteAdded(const std::string& dir, const std::string& name);
 void NoteRemoved(const std::string& dir, const std::string& name);
+// NoteAdded for a directory held open as `dir_fd` (see FindEntryAt).
+void NoteAddedAt(int dir_fd, const std::string& dir, const std::string& name);
 
 // Forgets every listing (for tests that change directories behind the layer
 // within one timestamp tick).

@@ -25,14 +25,26 @@ std::size_t LeafStart(std::string_view dos_name) {
 
 // Writes the bytes at the start of a new file and gives it the owner's
 // write bit that a restrictive umask took away, as a created file gets.
-int Fill(int fd, std::span<const std::uint8_t> bytes) {
+// `write_bit_known`: an earlier file of the same directory (same umask,
+// same default permissions) was found with the bit, so this one has it too;
+// set when this file is found with it.
+int Fill(int fd, std::span<const std::uint8_t> bytes, bool& write_bit_known) {
   if (!bytes.empty()) {
     if (int code = host::WriteAt(fd, bytes.data(), bytes.size(), 0)) return code;
   }
+  if (write_bit_known) return 0;
   struct stat info {};
   if (int code = host::FileStat(fd, info)) return code;
-  if ((info.st_mode & S_IWUSR) != 0) return 0;
+  if ((info.st_mode & S_IWUSR) != 0) {
+    write_bit_known = true;
+    return 0;
+  }
   return host::FileChmod(fd, (info.st_mode & 07777) | S_IWUSR);
+}
+
+int Fill(int fd, std::span<const std::uint8_t> bytes) {
+  bool write_bit_known = false;
+  return Fill(fd, bytes, write_bit_known);
 }
 
 DosError ErrorOfLinking(int code) {
@@ -99,6 +111,66 @@ DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view d
 }
 
 }  // namespace
+
+PublishDirectory::~PublishDirectory() { Close(); }
+
+void PublishDirectory::Open(std::string_view dos_dir) {
+  Close();
+  dos_dir_ = dos_dir;
+  if (!dos_dir_.empty() && dos_dir_.back() != '\\' && dos_dir_.back() != '/' && dos_dir_.back() != ':') {
+    dos_dir_ += '\\';
+  }
+  write_bit_known_ = false;
+  const detail::Resolved dir = detail::Resolve(dos_dir_);
+  if (work_names_only || dir.error != DosError::None || !dir.exists) return;
+  host_dir_ = dir.host_path;
+  if (host::OpenDirectory(host_dir_, fd_) != 0) fd_ = -1;
+}
+
+DosError PublishDirectory::PublishByName(std::string_view leaf, std::span<const std::uint8_t> bytes) const {
+  return TryPublishNewFile(dos_dir_ + std::string(leaf), bytes);
+}
+
+DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return PublishByName(leaf, bytes);
+  const detail::Lookup lookup = detail::FindEntryAt(fd_, host_dir_, leaf);
+  switch (lookup.outcome) {
+    case detail::Lookup::Outcome::Found: return DosError::FileExists;
+    case detail::Lookup::Outcome::NoDirectory: return DosError::PathNotFound;
+    case detail::Lookup::Outcome::Failed: return lookup.error;
+    case detail::Lookup::Outcome::Missing: break;
+  }
+  int fd = -1;
+  // A host without unnamed files here: this file, and the next, by name.
+  if (host::OpenUnnamedAt(fd_, fd) != 0) {
+    Close();
+    return PublishByName(leaf, bytes);
+  }
+  if (int code = Fill(fd, bytes, write_bit_known_)) {
+    (void)host::Close(fd);  // the unnamed file goes with its descriptor
+    return host::ErrorOf(code, host::Direction::Write);
+  }
+  const std::string name = detail::NewCase(std::string(leaf));
+  const int linked = host::LinkUnnamedAt(fd, fd_, name);
+  const int closed = host::Close(fd);
+  if (linked == ENOENT) {  // no /proc to name it through
+    Close();
+    return PublishByName(leaf, bytes);
+  }
+  if (linked != 0) return ErrorOfLinking(linked);
+  detail::NoteAddedAt(fd_, host_dir_, name);
+  if (closed != 0) {
+    // The bytes may not all have reached the file: take the name back.
+    if (host::UnlinkAt(fd_, name) == 0) detail::NoteRemoved(host_dir_, name);
+    return host::ErrorOf(closed, host::Direction::Write);
+  }
+  return DosError::None;
+}
+
+void PublishDirectory::Close() {
+  if (fd_ >= 0) (void)host::Close(fd_);
+  fd_ = -1;
+}
 
 std::string PublishWorkName(std::string_view dos_name) {
   const std::size_t leaf = LeafStart(dos_name);

@@ -23,6 +23,40 @@ namespace dos {
 // The same; a failure is a run-time error naming the file.
 void PublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes);
 
+// A directory that many new files are published into, one after another
+// (a network mail directory that SCAN writes out to). Its DOS name is
+// resolved once, when it is opened, and the directory is held open: each
+// file is then made, named and checked for relative to the open directory,
+// so the directories above it are not looked up again for every file. The
+// directory's own listing is still checked by its time stamp before each
+// file, so a name that appeared meanwhile in any letter case is never
+// replaced. A directory renamed or moved while it is open keeps receiving
+// the files. Where the host cannot make unnamed files, each file takes the
+// way of TryPublishNewFile.
+class PublishDirectory {
+ public:
+  PublishDirectory() = default;
+  PublishDirectory(const PublishDirectory&) = delete;
+  PublishDirectory& operator=(const PublishDirectory&) = delete;
+  ~PublishDirectory();
+
+  // `dos_dir` is the directory's DOS name, ending in a separator or not. A
+  // directory that cannot be held open (missing, unreadable) leaves each
+  // file to go by its full name, whose failure then says why.
+  void Open(std::string_view dos_dir);
+  // TryPublishNewFile of the file `leaf` (a name without a directory).
+  [[nodiscard]] DosError TryPublish(std::string_view leaf, std::span<const std::uint8_t> bytes);
+  void Close();
+
+ private:
+  DosError PublishByName(std::string_view leaf, std::span<const std::uint8_t> bytes) const;
+
+  std::string dos_dir_;   // with its final separator
+  std::string host_dir_;  // the host path it had when opened
+  int fd_ = -1;           // -1: each file goes by its full name
+  bool write_bit_known_ = false;
+};
+
 // The work name of a file being published: "12.MSG" is written as
 // "12.MS$"; a name without an extension, or whose extension already ends
 // in '$', gets the extension "$$$". Works on patterns as well ("*.MSG").

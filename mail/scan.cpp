@@ -1,6 +1,7 @@
 #include "mail/scan.h"
 
 #include <optional>
+#include <vector>
 
 #include "dos/file.h"
 #include "dos/filesystem.h"
@@ -49,7 +50,7 @@ StoredMessageHeader HeaderOf(const MessageIndexRecord& record) {
 // header, the user note when the board sends notes, then the message's line
 // records with colour codes removed, each ended by a carriage return.
 std::string StoredFileBytes(const records::BoardRecord& board, const MessageIndexRecord& record,
-                            dos::RecordFile& text_file) {
+                            dos::RecordFile& text_file, std::vector<std::uint8_t>& lines) {
   const auto header = HeaderOf(record).Encode();
   std::string bytes(header.begin(), header.end());
   if (board.SendUserNote != 0 && !record.UserNote.empty()) {
@@ -58,12 +59,16 @@ std::string StoredFileBytes(const records::BoardRecord& board, const MessageInde
     bytes.push_back('\r');
   }
   text_file.Seek(record.TextOffset);
-  std::int64_t count = 0;
-  while (count < record.TextLength) {
-    const std::string line = ReadTextLine(text_file);
-    count += static_cast<std::int64_t>(line.size()) + 2;
-    bytes.append(StripColorCodes(line));
+  // The line records are read first, then taken apart one by one.
+  lines.clear();
+  while (static_cast<std::int64_t>(lines.size()) < record.TextLength) AppendTextLineRecord(text_file, lines);
+  const std::string_view records(reinterpret_cast<const char*>(lines.data()), lines.size());
+  bytes.reserve(bytes.size() + records.size());
+  for (std::size_t at = 0; at < records.size();) {
+    const std::size_t length = static_cast<std::uint8_t>(records[at + 1]);
+    AppendWithoutColorCodes(bytes, records.substr(at + 2, length));
     bytes.push_back('\r');
+    at += 2 + length;
   }
   return bytes;
 }
@@ -93,14 +98,14 @@ bool WrittenBeforeStop(std::string_view dir, const std::string& bytes) {
 // whole so that a mailer never finds it part-written. A number whose file
 // has appeared since the mark was set (the mailer dropped one) is skipped,
 // never overwritten.
-void WriteOut(std::string_view dir, const std::string& bytes, HighWaterCounter& mark) {
+void WriteOut(dos::PublishDirectory& out, std::string_view dir, const std::string& bytes, HighWaterCounter& mark) {
   constexpr int Numbers = 65536;
   for (int tried = 1;; ++tried) {
-    const std::string name = std::string(dir) + IntToText(mark.Next()) + ".MSG";
-    const dos::DosError error = dos::TryPublishNewFile(name, AsBytes(bytes));
+    const std::string leaf = IntToText(mark.Next()) + ".MSG";
+    const dos::DosError error = out.TryPublish(leaf, AsBytes(bytes));
     if (error == dos::DosError::None) return;
     if (error != dos::DosError::FileExists || tried == Numbers) {
-      dos::Fail(error, error == dos::DosError::DiskWriteError ? "writing" : "creating", name);
+      dos::Fail(error, error == dos::DosError::DiskWriteError ? "writing" : "creating", std::string(dir) + leaf);
     }
   }
 }
@@ -120,7 +125,10 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
   dos::RecordFile index_file;
   index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   dos::RecordFile text_file;
+  std::vector<std::uint8_t> lines;  // one message's line records
   std::optional<HighWaterCounter> mark;
+  // The mail directory is looked up once for the board, not for each file.
+  dos::PublishDirectory out;
   bool first = true;
   for (std::int64_t i = 0; i <= base.LastIndex && !TakeStopSignal(); ++i) {
     ++state.TotalCount;
@@ -132,15 +140,19 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
     if (!text_file.IsOpen()) text_file.Open(base.TextName, 1, dos::Access::Read);
     // The text is read first, so that a damaged base stops the run before a
     // number is taken.
-    const std::string bytes = StoredFileBytes(board, record, text_file);
+    const std::string bytes = StoredFileBytes(board, record, text_file, lines);
     const bool replayed = first && WrittenBeforeStop(board.NetMailPath, bytes);
     first = false;
     if (!replayed) {
-      if (!mark) mark.emplace(board.NetMailPath);
-      WriteOut(board.NetMailPath, bytes, *mark);
+      if (!mark) {
+        mark.emplace(board.NetMailPath);
+        out.Open(board.NetMailPath);
+      }
+      WriteOut(out, board.NetMailPath, bytes, *mark);
     }
     MarkSent(index_file, i, record);
   }
+  out.Close();
   if (mark) mark->Close();
   if (text_file.IsOpen()) text_file.Close();
   index_file.Close();

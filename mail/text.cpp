@@ -83,14 +83,25 @@ std::size_t CodeLength(std::string_view text, std::size_t index, bool with_bars)
   return 0;
 }
 
-std::string StripCodes(std::string_view text, bool with_bars) {
-  // Runs of text without a code's first character are copied whole.
-  const std::string_view starts = with_bars ? std::string_view("\x03^|") : std::string_view("\x03^");
-  std::string result;
-  result.reserve(text.size());
+// Where `ch` next occurs in `text` at or after `from` (the size when never).
+std::size_t NextOf(std::string_view text, char ch, std::size_t from) {
+  const std::size_t found = text.find(ch, from);
+  return found == std::string_view::npos ? text.size() : found;
+}
+
+void AppendWithoutCodes(std::string& result, std::string_view text, bool with_bars) {
+  // Runs of text without a code's first character are copied whole. The
+  // next place of each such character is searched for on its own (a
+  // vectorised search) and again only once the copy has passed it.
+  std::size_t control = NextOf(text, '\x03', 0);
+  std::size_t caret = NextOf(text, '^', 0);
+  std::size_t bar = with_bars ? NextOf(text, '|', 0) : text.size();
   std::size_t index = 0;
   while (index < text.size()) {
-    const std::size_t next = std::min(text.find_first_of(starts, index), text.size());
+    if (control < index) control = NextOf(text, '\x03', index);
+    if (caret < index) caret = NextOf(text, '^', index);
+    if (bar < index) bar = NextOf(text, '|', index);
+    const std::size_t next = std::min({control, caret, bar});
     result.append(text.substr(index, next - index));
     index = next;
     if (index == text.size()) break;
@@ -101,6 +112,12 @@ std::string StripCodes(std::string_view text, bool with_bars) {
       result.push_back(text[index++]);
     }
   }
+}
+
+std::string StripCodes(std::string_view text, bool with_bars) {
+  std::string result;
+  result.reserve(text.size());
+  AppendWithoutCodes(result, text, with_bars);
   return result;
 }
 
@@ -153,6 +170,8 @@ std::string PadRight(std::string_view text, char pad, std::size_t width) {
 }
 
 std::string StripColorCodes(std::string_view text) { return StripCodes(text, false); }
+
+void AppendWithoutColorCodes(std::string& out, std::string_view text) { AppendWithoutCodes(out, text, false); }
 
 std::string StripAllColorCodes(std::string_view text) { return StripCodes(text, true); }
 

@@ -27,6 +27,9 @@ std::string PadRight(std::string_view text, char pad, std::size_t width);
 
 // Removes the BBS's control and caret colour codes.
 std::string StripColorCodes(std::string_view text);
+// Appends `text` to `out` without its control and caret colour codes (as
+// StripColorCodes, without a string of its own).
+void AppendWithoutColorCodes(std::string& out, std::string_view text);
 // Removes control, caret and bar colour codes.
 std::string StripAllColorCodes(std::string_view text);
 

@@ -119,6 +119,70 @@ TEST_P(PublishTest, RemovesWorkFilesLeftByAStop) {
   }
 }
 
+// Many files into one directory held open: the same promises as one file
+// by its full name, with names that appear meanwhile (in any letter case,
+// behind the layer's back) still never replaced.
+TEST_P(PublishTest, ADirectoryHeldOpenPublishesWholeAndSeesNewNames) {
+  dos::PublishDirectory out;
+  out.Open("NET");
+  ASSERT_EQ(out.TryPublish("1.MSG", ToBytes("first")), DosError::None);
+  Put("net/2.MSG", "dropped by the mailer");
+  Put("net/3.msg", "dropped by the mailer");
+  for (const char* leaf : {"1.msg", "2.MSG", "2.msg", "3.MSG"}) {
+    EXPECT_EQ(out.TryPublish(leaf, ToBytes("outbound")), DosError::FileExists) << leaf;
+  }
+  ASSERT_EQ(out.TryPublish("4.MSG", ToBytes(std::string(5000, 'y'))), DosError::None);
+  out.Close();
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"1.msg", "2.MSG", "3.msg", "4.msg"}));
+  EXPECT_EQ(Bytes("net/1.msg"), "first");
+  EXPECT_EQ(Bytes("net/2.MSG"), "dropped by the mailer");
+  EXPECT_EQ(Bytes("net/4.msg"), std::string(5000, 'y'));
+  // The layer's own listing knows the new names.
+  EXPECT_EQ(dos::TryPublishNewFile("NET\\4.MSG", ToBytes("again")), DosError::FileExists);
+
+  dos::PublishDirectory missing;
+  missing.Open("MISSING");
+  EXPECT_EQ(missing.TryPublish("1.MSG", ToBytes("x")), DosError::PathNotFound);
+}
+
+TEST_P(PublishTest, ADirectoryHeldOpenLeavesTheFileWholeOrAbsentAtAnyFailure) {
+  const std::string text = "a message of some length\r";
+  for (std::uint64_t k = 1;; ++k) {
+    fs::remove_all(root_ / "net");
+    fs::create_directory(root_ / "net");
+    dos::detail::ForgetListings();
+    dos::testing::FailOperation(k, DosError::DiskWriteError);
+    DosError published = DosError::None;
+    {
+      dos::PublishDirectory out;
+      out.Open("NET");
+      published = out.TryPublish("7.MSG", ToBytes(text));
+    }
+    const bool failed_any = dos::testing::OperationCount() >= k;
+    dos::testing::ResetFaults();
+    if (published == DosError::None) {
+      EXPECT_EQ(Entries(), std::vector<std::string>{"7.msg"}) << "k=" << k;
+      EXPECT_EQ(Bytes("net/7.msg"), text) << "k=" << k;
+    } else {
+      EXPECT_EQ(Entries(), std::vector<std::string>{}) << "k=" << k;
+    }
+    if (!failed_any) break;
+  }
+}
+
+// The directory is the one that was looked up when it was opened, even when
+// it is renamed while the files are written.
+TEST_P(PublishTest, ADirectoryHeldOpenKeepsReceivingWhenRenamed) {
+  if (GetParam()) GTEST_SKIP() << "without a handle each file goes by its full name";
+  dos::PublishDirectory out;
+  out.Open("NET\\");
+  fs::rename(root_ / "net", root_ / "old");
+  fs::create_directory(root_ / "net");
+  ASSERT_EQ(out.TryPublish("1.MSG", ToBytes("one")), DosError::None);
+  EXPECT_EQ(Bytes("old/1.msg"), "one");
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
 TEST(PublishWorkName, ReplacesTheLastCharacterOfTheExtension) {
   const struct {
     const char* name;

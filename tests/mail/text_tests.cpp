@@ -89,6 +89,8 @@ TEST(StripRoutines, RemoveColourCodes) {
       {"^^1x", "^x", "^x"},
       {"|0^12", "|02", "|02"},
       {"^a", "^a", "^a"},
+      // The three kinds in turn, each found again after the others.
+      {"a^1b\x03\x02" "c^2d|01e^x|9|12", "abcde^x|9", "abcd|01e^x|9|12"},
   };
   for (const auto& [text, all, no_bar] : cases) {
     EXPECT_EQ(mail::StripAllColorCodes(text), all) << "'" << text << "'";
