@@ -199,10 +199,10 @@ int ReadDirectory(const std::string& path, std::vector<HostEntry>& entries) {
   return ListDirectory(path, entries);
 }
 
-int ListDirectory(const std::string& path, std::vector<HostEntry>& entries) {
-  entries.clear();
-  DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return errno;
+namespace {
+
+// Reads every entry but "." and ".." of an open directory, then closes it.
+int ReadAndClose(DIR* dir, std::vector<HostEntry>& entries) {
   errno = 0;
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
@@ -211,6 +211,15 @@ int ListDirectory(const std::string& path, std::vector<HostEntry>& entries) {
   int read_errno = errno;
   ::closedir(dir);
   return read_errno;
+}
+
+}  // namespace
+
+int ListDirectory(const std::string& path, std::vector<HostEntry>& entries) {
+  entries.clear();
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return errno;
+  return ReadAndClose(dir, entries);
 }
 
 int ListDirectoryAt(int dir_fd, std::vector<HostEntry>& entries) {
@@ -223,14 +232,7 @@ int ListDirectoryAt(int dir_fd, std::vector<HostEntry>& entries) {
     ::close(fd);
     return open_errno;
   }
-  errno = 0;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") entries.push_back({std::move(name)});
-  }
-  int read_errno = errno;
-  ::closedir(dir);
-  return read_errno;
+  return ReadAndClose(dir, entries);
 }
 
 int SetXattr(const std::string& path, const char* name, const std::string& value) {
