@@ -182,6 +182,22 @@ TEST(ScanBoard, TextBeyondTheEndOfTheTextFileStops) {
 
 namespace {
 
+// Writes a base of three outbound messages ("one", "two", "three") and
+// scans it with the k-th I/O operation failing; true when the scan ran
+// through (k lies beyond its last operation).
+bool ScanThreeWithFailure(Tree& tree, std::uint64_t k) {
+  WriteBase(tree, {{0, {"one"}}, {0, {"two"}}, {0, {"three"}}});
+  dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
+  bool finished = false;
+  try {
+    mail::ScanBoard(tree.board, tree.config);
+    finished = true;
+  } catch (const dos::RuntimeError&) {
+  }
+  dos::testing::ResetFaults();
+  return finished;
+}
+
 // SCAN of three messages with the k-th I/O operation failing, for every k:
 // a message marked Sent always has its complete file in the directory, no
 // file is cut short, and no file has a number above the mark.
@@ -190,14 +206,7 @@ TEST(ScanBoardFaults, SentMessagesAlwaysHaveTheirFiles) {
   std::uint64_t k = 0;
   while (!finished && ++k < 400) {
     Tree tree;
-    WriteBase(tree, {{0, {"one"}}, {0, {"two"}}, {0, {"three"}}});
-    dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
-    try {
-      mail::ScanBoard(tree.board, tree.config);
-      finished = true;
-    } catch (const dos::RuntimeError&) {
-    }
-    dos::testing::ResetFaults();
+    finished = ScanThreeWithFailure(tree, k);
     const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
     std::vector<Bytes> files;
     for (const auto& name : tree.NetFiles()) {
@@ -289,14 +298,7 @@ TEST(ScanBoardFaults, ARerunAfterAFailureSendsEachMessageExactlyOnce) {
     std::uint64_t k = 0;
     while (!finished && ++k < 400) {
       Tree tree;
-      WriteBase(tree, {{0, {"one"}}, {0, {"two"}}, {0, {"three"}}});
-      dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
-      try {
-        mail::ScanBoard(tree.board, tree.config);
-        finished = true;
-      } catch (const dos::RuntimeError&) {
-      }
-      dos::testing::ResetFaults();
+      finished = ScanThreeWithFailure(tree, k);
       mail::ScanBoard(tree.board, tree.config);
       std::vector<Bytes> files;
       for (const auto& name : tree.NetFiles()) files.push_back(tree.Read("NET", name));
