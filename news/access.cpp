@@ -1,19 +1,13 @@
 #include "news/access.h"
 
-#include <algorithm>
-#include <cctype>
+#include "news/users_names.h"
 
 namespace news {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
 bool IsParty(const Reader& reader, const MessageParties& message) {
-  return reader.user_name && (SameName(*reader.user_name, message.from_name) || SameName(*reader.user_name, message.to_name));
+  return reader.user_name &&
+         (SameUserName(*reader.user_name, message.from_name) || SameUserName(*reader.user_name, message.to_name));
 }
 
 }  // namespace
@@ -39,7 +33,10 @@ bool CanSeeMessage(BoardKind kind, const Reader& reader, const MessageParties& m
 PostVerdict MayPost(BoardKind kind, const Reader& reader, std::string_view to_name) {
   if (kind == BoardKind::Hidden || kind == BoardKind::Anonymous) return PostVerdict::NotAllowed;
   if (!reader.user_name) return PostVerdict::NeedsLogin;
-  if (kind == BoardKind::Private && (to_name.empty() || SameName(to_name, "All"))) return PostVerdict::NeedsRecipient;
+  const std::size_t first = to_name.find_first_not_of(' ');
+  const std::string_view recipient =
+      first == std::string_view::npos ? std::string_view() : to_name.substr(first, to_name.find_last_not_of(' ') + 1 - first);
+  if (kind == BoardKind::Private && (recipient.empty() || SameUserName("All", recipient))) return PostVerdict::NeedsRecipient;
   return PostVerdict::Allowed;
 }
 

@@ -1,13 +1,60 @@
 #include "news/login_guard.h"
 
+#include <algorithm>
+
 namespace news {
+namespace {
 
-// Placeholder until the failure record lands.
-bool LoginGuard::LockedOut(const std::string&, Clock::time_point) { return false; }
+constexpr auto Window = std::chrono::minutes(10);    // failures count this long
+constexpr auto LockTime = std::chrono::minutes(10);  // the lock-out lasts this long
+constexpr std::size_t LockAfter = 5;                 // failures within Window
+constexpr auto DelayPerFailure = std::chrono::milliseconds(200);
+// Beyond this many addresses the one whose record ends first is forgotten, so
+// that a flood of addresses cannot take the server's memory.
+constexpr std::size_t MaxAddresses = 10000;
 
-std::chrono::milliseconds LoginGuard::RecordFailure(const std::string&, Clock::time_point, bool& locked) {
+using Clock = LoginGuard::Clock;
+
+// The last moment at which an address's record still matters.
+Clock::time_point EndOf(const std::deque<Clock::time_point>& failures, Clock::time_point locked_until) {
+  const Clock::time_point last = failures.empty() ? Clock::time_point{} : failures.back() + Window;
+  return std::max(last, locked_until);
+}
+
+}  // namespace
+
+bool LoginGuard::LockedOut(const std::string& address, Clock::time_point now) {
+  const auto found = records_.find(address);
+  if (found == records_.end()) return false;
+  if (EndOf(found->second.failures, found->second.locked_until) <= now) {
+    records_.erase(found);
+    return false;
+  }
+  return now < found->second.locked_until;
+}
+
+std::chrono::milliseconds LoginGuard::RecordFailure(const std::string& address, Clock::time_point now, bool& locked) {
   locked = false;
-  return std::chrono::milliseconds(0);
+  if (!records_.contains(address) && records_.size() >= MaxAddresses) {
+    std::erase_if(records_, [now](const auto& entry) { return EndOf(entry.second.failures, entry.second.locked_until) <= now; });
+    if (records_.size() >= MaxAddresses) {
+      records_.erase(std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
+        return EndOf(a.second.failures, a.second.locked_until) < EndOf(b.second.failures, b.second.locked_until);
+      }));
+    }
+  }
+  Record& record = records_[address];
+  while (!record.failures.empty() && record.failures.front() + Window <= now) record.failures.pop_front();
+  record.failures.push_back(now);
+  // More failures than lock an address out add nothing: the count, and the
+  // memory an address holds, stop there.
+  if (record.failures.size() > LockAfter) record.failures.pop_front();
+  const auto count = static_cast<int>(record.failures.size());
+  if (record.failures.size() >= LockAfter && now >= record.locked_until) {
+    record.locked_until = now + LockTime;
+    locked = true;
+  }
+  return DelayPerFailure * count;
 }
 
 }  // namespace news

@@ -21,6 +21,11 @@ class UserDirectory {
   // unknown name.
   std::optional<std::string> Verify(std::string_view name, std::string_view password);
 
+  // Why nobody can log in, when the last Verify could not read USER.LST
+  // ("/bbs/USER.LST cannot be read (No such file or directory): nobody can
+  // log in"); empty while it could. The server logs it once when it appears.
+  std::string Problem() const;
+
  private:
   struct State;
   std::filesystem::path user_list_;

@@ -10,6 +10,9 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
 # CPackDeb runs `file` on the programs once dpkg-shlibdeps (dpkg-dev) is there.
 packages+=(file)
+# q-news: its settings file is TOML; TLS is OpenSSL's, and the tests make
+# throwaway certificates with the openssl command.
+packages+=(libtomlplusplus-dev libssl-dev openssl)
 for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
