@@ -29,6 +29,19 @@ struct LimitKey {
   const char* why;  // what the bounds protect, for the message
 };
 
+// The entries of a table in the order the file gives them (the parser keeps
+// them sorted by key), so that a refusal points at the later of two lines.
+std::vector<std::pair<const toml::key*, const toml::node*>> InFileOrder(const toml::table& table) {
+  std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+  for (const auto& [key, node] : table) entries.emplace_back(&key, &node);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const toml::source_position& x = a.first->source().begin;
+    const toml::source_position& y = b.first->source().begin;
+    return x.line != y.line ? x.line < y.line : x.column < y.column;
+  });
+  return entries;
+}
+
 // Reads one parsed settings file into Settings; every refusal names the
 // file, the line, the problem and the fix.
 class SettingsReader {
@@ -36,7 +49,7 @@ class SettingsReader {
   explicit SettingsReader(const std::filesystem::path& file) : file_(file) {}
 
   Settings Read(const toml::table& root) {
-    for (const auto& [key, node] : root) ReadTop(std::string(key.str()), key.source(), node);
+    for (const auto& [key, node] : InFileOrder(root)) ReadTop(std::string(key->str()), key->source(), *node);
     if (!settings_.certificate.empty() != !settings_.key.empty()) {
       const bool has_certificate = !settings_.certificate.empty();
       Fail(has_certificate ? certificate_line_ : key_line_,
@@ -167,9 +180,10 @@ class SettingsReader {
     const toml::table* table = node.as_table();
     if (table == nullptr) Fail(LineOf(node), "`names` must be a table", "write it as [names] with lines such as 2 = \"local.general\"");
     std::map<std::string, std::int64_t> boards_by_name;
-    for (const auto& [key, value] : *table) {
-      const std::string text(key.str());
-      const std::uint32_t line = key.source().begin.line;
+    for (const auto& [key, node_in_table] : InFileOrder(*table)) {
+      const toml::node& value = *node_in_table;
+      const std::string text(key->str());
+      const std::uint32_t line = key->source().begin.line;
       const std::optional<std::int64_t> number = ParseBoardNumber(text);
       if (!number || *number < 1 || *number > MaxBoardNumber) {
         Fail(line, "[names] holds `" + text + "`, which is no board number",
@@ -208,11 +222,12 @@ class SettingsReader {
         {"article_line", &Limits::article_line, 998, 65536, "bytes"},
         {"article_bytes", &Limits::article_bytes, 1024, 16 * 1024 * 1024, "bytes, up to 16 MiB"},
     };
-    for (const auto& [key, value] : *table) {
-      const std::string name(key.str());
+    for (const auto& [key, node_in_table] : InFileOrder(*table)) {
+      const toml::node& value = *node_in_table;
+      const std::string name(key->str());
       if (name == "per_address") per_address_line_ = LineOf(value);
       if (!StoreLimit(name, value, IntLimits) && !StoreLimit(name, value, SizeLimits)) {
-        Fail(key.source().begin.line, "[limits] holds `" + name + "`, which is no limit of q-news",
+        Fail(key->source().begin.line, "[limits] holds `" + name + "`, which is no limit of q-news",
              "remove it or correct it to one of connections, per_address, command_line, article_line, "
              "article_bytes, idle_seconds, stall_seconds");
       }
@@ -224,10 +239,11 @@ class SettingsReader {
     for (const LimitKey<T>& limit : keys) {
       if (name != limit.name) continue;
       const std::optional<std::int64_t> number = value.value_exact<std::int64_t>();
-      if (!number || *number < limit.lowest || *number > limit.highest) {
-        Fail(LineOf(value), "[limits] " + name + " = " + Shown(value) + " is out of bounds",
-             "give a whole number from " + std::to_string(limit.lowest) + " to " + std::to_string(limit.highest) +
-                 " (" + limit.why + ")");
+      const std::string bounds = "from " + std::to_string(limit.lowest) + " to " + std::to_string(limit.highest) +
+                                 " (" + limit.why + ")";
+      if (!number) Fail(LineOf(value), "[limits] " + name + " must be a whole number, not " + Shown(value), "give one " + bounds);
+      if (*number < limit.lowest || *number > limit.highest) {
+        Fail(LineOf(value), "[limits] " + name + " = " + Shown(value) + " is out of bounds", "give a number " + bounds);
       }
       settings_.limits.*limit.field = static_cast<T>(*number);
       return true;

@@ -59,13 +59,10 @@ struct FileKey {
 
 FileKey KeyOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim}; }
 
-// A file changed within the last tick of the file clock may change again
+// A file written within the last tick of the file clock may be written again
 // under the same time stamps (the BBS still writing it): such a reading is
 // not trusted for longer than one call.
-bool Settled(const FileKey& key) {
-  const timespec now = dos::host::CoarseNow();
-  return now.tv_sec - key.modified.tv_sec > 1 && now.tv_sec - key.changed.tv_sec > 1;
-}
+bool Settled(const FileKey& key) { return dos::host::CoarseNow().tv_sec - key.modified.tv_sec > 1; }
 
 std::string Reason(int code) { return std::error_code(code, std::generic_category()).message(); }
 
