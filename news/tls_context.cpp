@@ -1,6 +1,8 @@
 #include "news/tls_context.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cerrno>
 #include <fstream>
@@ -55,14 +57,16 @@ std::unique_ptr<asio::ssl::context> MakeTlsContext(const Settings& settings) {
                         "intermediate certificates");
   }
   context->use_private_key_file(key, asio::ssl::context::pem, error);
+  const bool mismatch = error && error.category() == asio::error::get_ssl_category() &&
+                        ERR_GET_REASON(static_cast<unsigned long>(error.value())) == X509_R_KEY_VALUES_MISMATCH;
+  if (mismatch || (!error && SSL_CTX_check_private_key(native) != 1)) {
+    throw SettingsError("the key " + key + " does not belong to the certificate " + certificate +
+                        "; give the private key the certificate was made for");
+  }
   if (error) {
     throw SettingsError("the key " + key + " cannot be used (" + error.message() +
                         "); give the certificate's private key as a PEM file without a passphrase "
                         "(openssl pkey -in KEY -out PLAIN-KEY takes one off)");
-  }
-  if (SSL_CTX_check_private_key(native) != 1) {
-    throw SettingsError("the key " + key + " does not belong to the certificate " + certificate +
-                        "; give the private key the certificate was made for");
   }
   return context;
 }
