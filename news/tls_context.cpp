@@ -21,7 +21,8 @@ void RequireReadable(const std::filesystem::path& file, const char* what) {
   if (!in) {
     throw SettingsError(std::string(what) + " " + file.string() + " cannot be read (" +
                         std::error_code(errno, std::generic_category()).message() +
-                        "); q-news reads it before it leaves root, so it may be readable by root alone");
+                        "); give the path of a PEM file q-news can read (it reads it at start-up, before it leaves "
+                        "root, so a key readable by root alone will do)");
   }
 }
 

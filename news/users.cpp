@@ -76,7 +76,6 @@ struct UserDirectory::State {
   std::string problem;
 
   void Forget() {
-    for (Login& login : logins) OPENSSL_cleanse(login.password.data(), login.password.size());
     logins.clear();
     names.clear();
     key.reset();
@@ -108,7 +107,6 @@ struct UserDirectory::State {
     for (std::size_t at = 0; at + records::UserRecord::Size <= bytes.size(); at += records::UserRecord::Size) {
       Add(records::UserRecord::Decode(std::span(bytes).subspan(at, records::UserRecord::Size)));
     }
-    OPENSSL_cleanse(bytes.data(), bytes.size());
     problem.clear();
     if (Settled(KeyOf(info))) key = KeyOf(info);
   }
@@ -157,7 +155,6 @@ std::optional<std::string> UserDirectory::Verify(std::string_view name, std::str
     chosen = (chosen & ~take) | (i & take);
     found |= same;
   }
-  OPENSSL_cleanse(given.password.data(), given.password.size());
   if (!found) return std::nullopt;
   return state_->names[chosen];
 }
