@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <asio/ip/address.hpp>
+
 namespace news {
 namespace {
 
@@ -21,9 +23,22 @@ Clock::time_point EndOf(const std::deque<Clock::time_point>& failures, Clock::ti
   return std::max(last, locked_until);
 }
 
+// Whom the failures of `address` count against: an IPv6 address by its /64
+// network, since one host is given a whole /64 and can change its address
+// inside it at will; any other address as it is.
+std::string Counted(const std::string& address) {
+  asio::error_code error;
+  const asio::ip::address parsed = asio::ip::make_address(address, error);
+  if (error || !parsed.is_v6() || parsed.to_v6().is_v4_mapped()) return address;
+  asio::ip::address_v6::bytes_type bytes = parsed.to_v6().to_bytes();
+  std::fill(bytes.begin() + 8, bytes.end(), 0);
+  return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
 }  // namespace
 
-bool LoginGuard::LockedOut(const std::string& address, Clock::time_point now) {
+bool LoginGuard::LockedOut(const std::string& client, Clock::time_point now) {
+  const std::string address = Counted(client);
   const auto found = records_.find(address);
   if (found == records_.end()) return false;
   if (EndOf(found->second.failures, found->second.locked_until) <= now) {
@@ -33,7 +48,8 @@ bool LoginGuard::LockedOut(const std::string& address, Clock::time_point now) {
   return now < found->second.locked_until;
 }
 
-std::chrono::milliseconds LoginGuard::RecordFailure(const std::string& address, Clock::time_point now, bool& locked) {
+std::chrono::milliseconds LoginGuard::RecordFailure(const std::string& client, Clock::time_point now, bool& locked) {
+  const std::string address = Counted(client);
   locked = false;
   if (!records_.contains(address) && records_.size() >= MaxAddresses) {
     std::erase_if(records_, [now](const auto& entry) { return EndOf(entry.second.failures, entry.second.locked_until) <= now; });

@@ -1,5 +1,6 @@
 // Failed logins per client address: a growing delay before each 481 and a
-// lock-out after too many failures.
+// lock-out after too many failures. An IPv6 address counts by its /64
+// network, which one host can fill with addresses of its own.
 #pragma once
 
 #include <chrono>

@@ -54,6 +54,17 @@ TEST(LoginGuardTest, OnlyTheLastTenMinutesCount) {
   EXPECT_TRUE(Fail(guard, "192.0.2.1", start + 10min + 1s).locked);
 }
 
+TEST(LoginGuardTest, AnIpv6HostCountsByItsNetwork) {
+  news::LoginGuard guard;
+  const Clock::time_point start{};
+  for (int i = 1; i <= 4; ++i) Fail(guard, "2001:db8:1:2::" + std::to_string(i), start);
+  EXPECT_TRUE(Fail(guard, "2001:db8:1:2:ffff::9", start).locked);
+  EXPECT_TRUE(guard.LockedOut("2001:db8:1:2::77", start));
+  EXPECT_FALSE(guard.LockedOut("2001:db8:1:3::1", start));
+  Fail(guard, "::ffff:192.0.2.2", start);
+  EXPECT_EQ(Fail(guard, "::ffff:192.0.2.1", start).delay, 200ms) << "IPv4 addresses count one by one";
+}
+
 TEST(LoginGuardTest, AFloodOfAddressesForgetsTheOldestOnly) {
   news::LoginGuard guard;
   const Clock::time_point start{};
