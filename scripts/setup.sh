@@ -10,6 +10,8 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
 # CPackDeb runs `file` on the programs once dpkg-shlibdeps (dpkg-dev) is there.
 packages+=(file)
+# q-news reads posted articles with GMime (found through pkg-config).
+packages+=(pkg-config libgmime-3.0-dev)
 for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
