@@ -98,8 +98,8 @@ std::int64_t Append(const BoardFiles& board, const NewBoardMessage& message) {
   const std::int64_t number = index_file.Size();
   mail::WriteIndexRecord(index_file, number, record);
   index_file.Sync();
-  text_file.Close();
-  index_file.Close();
+  // Stored and on the disk: the files close as they go out of scope, and a
+  // failing close cannot make a stored post look refused.
   return number;
 }
 
@@ -118,8 +118,7 @@ AppendOutcome AppendToBoard(const BoardFiles& board, const NewBoardMessage& mess
     return AppendOutcome::Locked;
   }
   record = Append(board, message);
-  board_list.Close();
-  return AppendOutcome::Stored;
+  return AppendOutcome::Stored;  // the lock ends as board_list closes
 }
 
 }  // namespace news
