@@ -74,11 +74,26 @@ std::optional<std::string> HeaderName(std::string_view line) {
   return Lower(line.substr(0, colon));
 }
 
+bool IsBase64Text(std::string_view encoded) {
+  return std::all_of(encoded.begin(), encoded.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+           c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
+  });
+}
+
+// The two headers that decide how the body is read, unfolded, as given.
+struct BodyHeaders {
+  std::optional<std::string> content_type;
+  std::optional<std::string> transfer_encoding;
+};
+
 // Every header line is "name: value" or the folded rest of one; CR and LF
 // come only as a line's end, NUL never; the headers a post is read by come
 // once.
-void CheckHeaderBlock(std::string_view headers) {
+BodyHeaders CheckHeaderBlock(std::string_view headers) {
   if (headers.find('\0') != std::string_view::npos) throw PostError("a header holds a NUL byte");
+  BodyHeaders body;
+  std::optional<std::string>* unfolding = nullptr;
   std::vector<std::string> seen;
   while (!headers.empty()) {
     const std::size_t end = headers.find("\r\n");
@@ -89,6 +104,7 @@ void CheckHeaderBlock(std::string_view headers) {
     headers.remove_prefix(end + 2);
     if (line.starts_with(' ') || line.starts_with('\t')) {
       if (seen.empty()) throw PostError("the headers begin with a folded line");
+      if (unfolding != nullptr) (*unfolding)->append(line);
       continue;
     }
     std::optional<std::string> name = HeaderName(line);
@@ -97,7 +113,55 @@ void CheckHeaderBlock(std::string_view headers) {
         std::find(seen.begin(), seen.end(), *name) != seen.end()) {
       throw PostError("the " + std::string(line.substr(0, name->size())) + " header is given twice");
     }
+    unfolding = *name == "content-type"                ? &body.content_type
+                : *name == "content-transfer-encoding" ? &body.transfer_encoding
+                                                       : nullptr;
+    if (unfolding != nullptr) *unfolding = std::string(line.substr(name->size() + 1));
     seen.push_back(std::move(*name));
+  }
+  return body;
+}
+
+// How a text/plain body is read.
+struct TextType {
+  PostCharset charset = PostCharset::UsAscii;
+  bool flowed = false;
+  bool delete_space = false;
+};
+
+// Any other type is refused before GMime reads the body, so that no
+// structure of parts (nested to any depth) is ever built for a post.
+TextType ReadContentType(const std::optional<std::string>& value) {
+  if (!value) return {};
+  const GPtr<GMimeContentType> type(g_mime_content_type_parse(nullptr, value->c_str()));
+  if (g_mime_content_type_is_type(type.get(), "multipart", "*") != FALSE) {
+    throw PostError("multipart articles are not accepted: post plain text");
+  }
+  if (g_mime_content_type_is_type(type.get(), "text", "plain") == FALSE) {
+    throw PostError("only plain text articles are accepted");
+  }
+  auto parameter = [&](const char* name) {
+    const char* found = g_mime_content_type_get_parameter(type.get(), name);
+    return found == nullptr ? std::string() : Lower(found);
+  };
+  const std::string charset_name = parameter("charset");
+  const std::optional<PostCharset> charset = PostCharsetNamed(charset_name);
+  if (!charset) {
+    throw PostError("charset " + charset_name + " is not accepted: use UTF-8, ISO-8859-1 or US-ASCII");
+  }
+  return {*charset, parameter("format") == "flowed", parameter("delsp") == "yes"};
+}
+
+// The transfer encodings a post may use; GMime decodes them.
+void CheckTransferEncoding(const std::optional<std::string>& value, std::string_view raw_body) {
+  if (!value) return;
+  const std::string encoding = Lower(Trim(*value));
+  if (encoding == "base64") {
+    if (!IsBase64Text(raw_body)) throw PostError("the base64 body holds other characters");
+    return;
+  }
+  if (encoding != "7bit" && encoding != "8bit" && encoding != "quoted-printable") {
+    throw PostError("transfer encoding " + encoding + " is not accepted: use 8bit, quoted-printable or base64");
   }
 }
 
@@ -141,27 +205,6 @@ std::vector<std::string> References(GMimeObject* message) {
   return ids;
 }
 
-bool IsBase64Text(std::string_view encoded) {
-  return std::all_of(encoded.begin(), encoded.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-           c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
-  });
-}
-
-// The transfer encodings a post may use; GMime decodes them.
-void CheckTransferEncoding(GMimePart* part, std::string_view raw_body) {
-  const char* named = g_mime_object_get_header(reinterpret_cast<GMimeObject*>(part), "Content-Transfer-Encoding");
-  if (named == nullptr) return;
-  const std::string encoding = Lower(Trim(named));
-  if (encoding == "base64") {
-    if (!IsBase64Text(raw_body)) throw PostError("the base64 body holds other characters");
-    return;
-  }
-  if (encoding != "7bit" && encoding != "8bit" && encoding != "quoted-printable") {
-    throw PostError("transfer encoding " + encoding + " is not accepted: use 8bit, quoted-printable or base64");
-  }
-}
-
 std::string DecodedContent(GMimePart* part) {
   GMimeDataWrapper* content = g_mime_part_get_content(part);
   if (content == nullptr) return {};
@@ -171,31 +214,16 @@ std::string DecodedContent(GMimePart* part) {
   return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
 }
 
-// The body's lines in CP437, from a single text/plain part.
-std::vector<std::string> BodyLines(GMimeObject* body, std::string_view raw_body) {
+// The body's lines in CP437, from the single text/plain part.
+std::vector<std::string> BodyLines(GMimeObject* body, const TextType& type) {
   if (body == nullptr) return {};
-  if (GMIME_IS_MULTIPART(body)) throw PostError("multipart articles are not accepted: post plain text");
-  GMimeContentType* type = g_mime_object_get_content_type(body);
-  if (!GMIME_IS_PART(body) || type == nullptr || g_mime_content_type_is_type(type, "text", "plain") == FALSE) {
-    throw PostError("only plain text articles are accepted");
-  }
-  auto* part = reinterpret_cast<GMimePart*>(body);
-  CheckTransferEncoding(part, raw_body);
-  const char* charset_name = g_mime_content_type_get_parameter(type, "charset");
-  const std::optional<PostCharset> labelled = PostCharsetNamed(charset_name == nullptr ? "" : charset_name);
-  if (!labelled) {
-    throw PostError("charset " + std::string(charset_name) + " is not accepted: use UTF-8, ISO-8859-1 or US-ASCII");
-  }
-  const std::string text = DecodedContent(part);
+  if (!GMIME_IS_PART(body)) throw PostError("only plain text articles are accepted");
+  const std::string text = DecodedContent(reinterpret_cast<GMimePart*>(body));
   if (text.find('\0') != std::string::npos) throw PostError("the body holds NUL bytes");
-  const std::optional<PostCharset> charset = BodyCharset(*labelled, text);
+  const std::optional<PostCharset> charset = BodyCharset(type.charset, text);
   if (!charset) throw PostError("the body is not valid UTF-8");
   std::vector<std::string> lines = SplitPostLines(text);
-  const char* format = g_mime_content_type_get_parameter(type, "format");
-  if (format != nullptr && Lower(format) == "flowed") {
-    const char* delsp = g_mime_content_type_get_parameter(type, "delsp");
-    lines = UnflowLines(lines, delsp != nullptr && Lower(delsp) == "yes");
-  }
+  if (type.flowed) lines = UnflowLines(lines, type.delete_space);
   for (std::string& line : lines) line = BodyLineToCp437(line, *charset);
   return lines;
 }
@@ -204,9 +232,11 @@ std::vector<std::string> BodyLines(GMimeObject* body, std::string_view raw_body)
 
 PostedMessage ReadPost(std::string_view article) {
   const ArticleParts parts = SplitArticle(article);
-  CheckHeaderBlock(parts.headers);
+  const BodyHeaders body_headers = CheckHeaderBlock(parts.headers);
   if (parts.body.find('\0') != std::string_view::npos) throw PostError("the body holds NUL bytes");
   InitGmime();
+  const TextType type = ReadContentType(body_headers.content_type);
+  CheckTransferEncoding(body_headers.transfer_encoding, parts.body);
   const GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(article.data(), article.size()));
   const GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   const GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
@@ -217,7 +247,7 @@ PostedMessage ReadPost(std::string_view article) {
   post.subject = HeaderTextToCp437(DecodedHeader(object, "Subject"));
   post.to_name = HeaderTextToCp437(DecodedHeader(object, "X-Comment-To"));
   post.references = References(object);
-  post.lines = BodyLines(g_mime_message_get_mime_part(message.get()), parts.body);
+  post.lines = BodyLines(g_mime_message_get_mime_part(message.get()), type);
   return post;
 }
 
