@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "mail/text.h"
 #include "news/post_text.h"
 
 namespace news {
@@ -22,8 +23,8 @@ namespace {
 // The headers a post is read by; each may come once only, so that a second
 // one hidden after a line break in another header's value cannot pass.
 constexpr std::array<std::string_view, 7> SingleHeaders = {
-    "newsgroups", "subject", "x-comment-to", "references", "content-type", "content-transfer-encoding",
-    "mime-version",
+    "NEWSGROUPS", "SUBJECT", "X-COMMENT-TO", "REFERENCES", "CONTENT-TYPE", "CONTENT-TRANSFER-ENCODING",
+    "MIME-VERSION",
 };
 
 struct Unref {
@@ -35,14 +36,6 @@ using GPtr = std::unique_ptr<T, Unref>;
 void InitGmime() {
   static std::once_flag once;
   std::call_once(once, [] { g_mime_init(); });
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -71,7 +64,7 @@ std::optional<std::string> HeaderName(std::string_view line) {
   for (char c : line.substr(0, colon)) {
     if (c <= ' ' || c > '~') return std::nullopt;
   }
-  return Lower(line.substr(0, colon));
+  return mail::UpperCase(line.substr(0, colon));
 }
 
 bool IsBase64Text(std::string_view encoded) {
@@ -113,8 +106,8 @@ BodyHeaders CheckHeaderBlock(std::string_view headers) {
         std::find(seen.begin(), seen.end(), *name) != seen.end()) {
       throw PostError("the " + std::string(line.substr(0, name->size())) + " header is given twice");
     }
-    unfolding = *name == "content-type"                ? &body.content_type
-                : *name == "content-transfer-encoding" ? &body.transfer_encoding
+    unfolding = *name == "CONTENT-TYPE"                ? &body.content_type
+                : *name == "CONTENT-TRANSFER-ENCODING" ? &body.transfer_encoding
                                                        : nullptr;
     if (unfolding != nullptr) *unfolding = std::string(line.substr(name->size() + 1));
     seen.push_back(std::move(*name));
@@ -142,25 +135,26 @@ TextType ReadContentType(const std::optional<std::string>& value) {
   }
   auto parameter = [&](const char* name) {
     const char* found = g_mime_content_type_get_parameter(type.get(), name);
-    return found == nullptr ? std::string() : Lower(found);
+    return found == nullptr ? std::string() : std::string(found);
   };
   const std::string charset_name = parameter("charset");
   const std::optional<PostCharset> charset = PostCharsetNamed(charset_name);
   if (!charset) {
     throw PostError("charset " + charset_name + " is not accepted: use UTF-8, ISO-8859-1 or US-ASCII");
   }
-  return {*charset, parameter("format") == "flowed", parameter("delsp") == "yes"};
+  return {*charset, mail::UpperCase(parameter("format")) == "FLOWED", mail::UpperCase(parameter("delsp")) == "YES"};
 }
 
 // The transfer encodings a post may use; GMime decodes them.
 void CheckTransferEncoding(const std::optional<std::string>& value, std::string_view raw_body) {
   if (!value) return;
-  const std::string encoding = Lower(Trim(*value));
-  if (encoding == "base64") {
+  const std::string encoding(Trim(*value));
+  const std::string upper = mail::UpperCase(encoding);
+  if (upper == "BASE64") {
     if (!IsBase64Text(raw_body)) throw PostError("the base64 body holds other characters");
     return;
   }
-  if (encoding != "7bit" && encoding != "8bit" && encoding != "quoted-printable") {
+  if (upper != "7BIT" && upper != "8BIT" && upper != "QUOTED-PRINTABLE") {
     throw PostError("transfer encoding " + encoding + " is not accepted: use 8bit, quoted-printable or base64");
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "mail/text.h"
 
 namespace news {
 
@@ -46,14 +47,6 @@ const GlyphTable& Glyphs() {
 }
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 bool IsValidUtf8(std::string_view text) {
   return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) != FALSE;
@@ -106,11 +99,10 @@ std::size_t QuoteDepth(std::string_view line) {
 }  // namespace
 
 std::optional<PostCharset> PostCharsetNamed(std::string_view name) {
-  const std::string lower = Lower(name);
-  if (lower.empty() || lower == "us-ascii" || lower == "ascii" || lower == "ansi_x3.4-1968") return PostCharset::UsAscii;
-  if (lower == "utf-8" || lower == "utf8") return PostCharset::Utf8;
-  if (lower == "iso-8859-1" || lower == "iso8859-1" || lower == "iso_8859-1" || lower == "latin1" ||
-      lower == "l1") {
+  const std::string upper = mail::UpperCase(name);
+  if (upper.empty() || upper == "US-ASCII" || upper == "ASCII" || upper == "ANSI_X3.4-1968") return PostCharset::UsAscii;
+  if (upper == "UTF-8" || upper == "UTF8") return PostCharset::Utf8;
+  if (upper == "ISO-8859-1" || upper == "ISO8859-1" || upper == "ISO_8859-1" || upper == "LATIN1" || upper == "L1") {
     return PostCharset::Latin1;
   }
   return std::nullopt;
