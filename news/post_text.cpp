@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <utility>
 
 #include "console/cp437.h"
@@ -52,42 +51,36 @@ bool IsValidUtf8(std::string_view text) {
   return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) != FALSE;
 }
 
-// Calls `take` for each character of valid UTF-8 text, composed.
-template <typename Take>
-void ForEachComposed(std::string_view text, Take take) {
-  const std::unique_ptr<gchar, decltype(&g_free)> composed(
-      g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_NFC), &g_free);
-  if (!composed) {
-    // Not valid UTF-8 after all: each byte above ASCII is unknown.
-    for (char c : text) take(static_cast<unsigned char>(c) < 0x80 ? char32_t(c) : char32_t(0xFFFD));
-    return;
-  }
-  for (const gchar* at = composed.get(); *at != '\0'; at = g_utf8_next_char(at)) take(char32_t(g_utf8_get_char(at)));
-}
-
 // Calls `take` for each character of the text, an invalid UTF-8 byte as
-// U+FFFD (which CP437 lacks).
+// U+FFFD (which CP437 lacks). A letter and the combining accents after it
+// are composed into one character where Unicode has one, a pair at a time:
+// what NFC does for every letter CP437 holds, without the reordering of
+// long runs of accents, which costs time growing with the square of the
+// run.
 template <typename Take>
 void ForEachCharacter(std::string_view text, PostCharset charset, Take take) {
   if (charset == PostCharset::Latin1) {
     for (char c : text) take(char32_t(static_cast<unsigned char>(c)));
     return;
   }
-  if (IsValidUtf8(text)) return ForEachComposed(text, take);
-  std::string valid;
+  std::optional<gunichar> pending;
   for (std::size_t at = 0; at < text.size();) {
-    const auto rest = static_cast<gssize>(text.size() - at);
-    const gunichar code = g_utf8_get_char_validated(text.data() + at, rest);
+    gunichar code = g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(text.size() - at));
     if (code == static_cast<gunichar>(-1) || code == static_cast<gunichar>(-2)) {
-      valid += "\xEF\xBF\xBD";
+      code = 0xFFFD;
       ++at;
+    } else {
+      at += static_cast<std::size_t>(g_utf8_skip[static_cast<unsigned char>(text[at])]);
+    }
+    gunichar composed = 0;
+    if (pending && g_unichar_combining_class(code) != 0 && g_unichar_compose(*pending, code, &composed) != FALSE) {
+      pending = composed;
       continue;
     }
-    const std::size_t length = static_cast<std::size_t>(g_utf8_skip[static_cast<unsigned char>(text[at])]);
-    valid.append(text.substr(at, length));
-    at += length;
+    if (pending) take(char32_t(*pending));
+    pending = code;
   }
-  ForEachComposed(valid, take);
+  if (pending) take(char32_t(*pending));
 }
 
 std::size_t QuoteDepth(std::string_view line) {
