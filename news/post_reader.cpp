@@ -87,7 +87,8 @@ BodyHeaders CheckHeaderBlock(std::string_view headers) {
   if (headers.find('\0') != std::string_view::npos) throw PostError("a header holds a NUL byte");
   BodyHeaders body;
   std::optional<std::string>* unfolding = nullptr;
-  std::vector<std::string> seen;
+  bool first = true;
+  std::vector<std::string> seen;  // of SingleHeaders only: a few at most
   while (!headers.empty()) {
     const std::size_t end = headers.find("\r\n");
     const std::string_view line = headers.substr(0, end);
@@ -96,20 +97,21 @@ BodyHeaders CheckHeaderBlock(std::string_view headers) {
     }
     headers.remove_prefix(end + 2);
     if (line.starts_with(' ') || line.starts_with('\t')) {
-      if (seen.empty()) throw PostError("the headers begin with a folded line");
+      if (first) throw PostError("the headers begin with a folded line");
       if (unfolding != nullptr) (*unfolding)->append(line);
       continue;
     }
     std::optional<std::string> name = HeaderName(line);
     if (!name) throw PostError("a header line has no name");
-    if (std::find(SingleHeaders.begin(), SingleHeaders.end(), *name) != SingleHeaders.end() &&
-        std::find(seen.begin(), seen.end(), *name) != seen.end()) {
-      throw PostError("the " + std::string(line.substr(0, name->size())) + " header is given twice");
-    }
+    first = false;
     unfolding = *name == "CONTENT-TYPE"                ? &body.content_type
                 : *name == "CONTENT-TRANSFER-ENCODING" ? &body.transfer_encoding
                                                        : nullptr;
     if (unfolding != nullptr) *unfolding = std::string(line.substr(name->size() + 1));
+    if (std::find(SingleHeaders.begin(), SingleHeaders.end(), *name) == SingleHeaders.end()) continue;
+    if (std::find(seen.begin(), seen.end(), *name) != seen.end()) {
+      throw PostError("the " + std::string(line.substr(0, name->size())) + " header is given twice");
+    }
     seen.push_back(std::move(*name));
   }
   return body;
