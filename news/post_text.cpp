@@ -129,10 +129,11 @@ std::vector<std::string> UnflowLines(const std::vector<std::string>& lines, bool
     const std::size_t depth = QuoteDepth(raw);
     std::string_view text = std::string_view(raw).substr(depth);
     if (!text.empty() && text.front() == ' ') text.remove_prefix(1);  // a stuffed blank
-    // The signature separator is never flowed.
-    const bool flowed = !text.empty() && text.back() == ' ' && text != "-- ";
+    // The signature separator is never flowed, nor joined to a paragraph.
+    const bool separator = text == "-- ";
+    const bool flowed = !text.empty() && text.back() == ' ' && !separator;
     if (flowed && delete_space) text.remove_suffix(1);
-    if (open && depth == open_depth) {
+    if (open && depth == open_depth && !separator) {
       joined.back().append(text);
     } else {
       std::string line(depth, '>');

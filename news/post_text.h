@@ -34,8 +34,8 @@ std::vector<std::string> UnflowLines(const std::vector<std::string>& lines, bool
 
 // One body line in CP437: a tab becomes blanks up to the next multiple of
 // eight columns, any other control character and any character CP437 lacks
-// becomes '?'. UTF-8 is composed (NFC) first, so that a letter and its
-// combining accent become the one CP437 letter.
+// becomes '?'. A letter followed by a combining accent becomes the one
+// CP437 letter that has both, as NFC would compose it.
 std::string BodyLineToCp437(std::string_view line, PostCharset charset);
 
 // A header text (UTF-8, as decoded) in CP437 for a subject or a name: tabs
