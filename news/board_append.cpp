@@ -18,6 +18,7 @@
 #include "mail/message_base.h"
 #include "mail/text.h"
 #include "mail/toss.h"
+#include "mail/toss_text.h"
 #include "records/board_record.h"
 
 namespace news {
@@ -33,8 +34,8 @@ constexpr std::string_view DefaultToName = "All";
 // unless that would leave fewer than MinimumWrap characters: then a word
 // longer than the line is cut at the width (TOSS cuts it every 20
 // characters, which scatters a long address over many short lines).
-constexpr std::size_t LineWidth = 79;
-constexpr std::size_t MinimumWrap = 20;
+constexpr std::size_t LineWidth = mail::TossTextSettings{}.WrapWidth;
+using mail::MinimumWrap;
 
 void AddWrapped(std::string_view line, std::vector<std::string>& lines) {
   while (line.size() > LineWidth) {
