@@ -13,6 +13,8 @@ packages+=(file)
 # q-news: its settings file is TOML; TLS is OpenSSL's, and the tests make
 # throwaway certificates with the openssl command.
 packages+=(libtomlplusplus-dev libssl-dev openssl)
+# q-news reads posted articles with GMime (found through pkg-config).
+packages+=(pkg-config libgmime-3.0-dev)
 for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
