@@ -116,4 +116,28 @@ OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links) {
   return Finish(std::move(file), follow_links, !resolved.exists);
 }
 
+OpenedFile CreateAfresh(std::string_view dos_name) {
+  Resolved resolved = Resolve(dos_name);
+  if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  if (!resolved.parent_exists) return Failed(DosError::PathNotFound, resolved.host_path);
+  if (resolved.exists) {
+    struct stat info {};
+    if (host::LinkStat(resolved.host_path, info) == 0 && S_ISDIR(info.st_mode)) {
+      return Failed(DosError::AccessDenied, resolved.host_path);
+    }
+    if (int code = host::Unlink(resolved.host_path); code != 0 && code != ENOENT) {
+      return Failed(host::ErrorOf(code), resolved.host_path);
+    }
+  }
+  OpenedFile file;
+  file.host_path = resolved.host_path;
+  constexpr int Flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY;
+  int code = host::Open(file.host_path, Flags, 0666, file.fd);
+  // EEXIST: an entry put there since it was removed; it is not taken over.
+  if (code == EEXIST) return Failed(DosError::AccessDenied, file.host_path);
+  if (code != 0) return Failed(OpenError(code, false, DosError::PathNotFound), file.host_path);
+  if (!resolved.exists) NoteAdded(resolved.parent, resolved.leaf);
+  return Finish(std::move(file), false, true);
+}
+
 }  // namespace dos::detail

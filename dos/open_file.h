@@ -28,4 +28,10 @@ OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow
 // A new file always gets the owner's write bit. `follow_links` as above.
 OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links = true);
 
+// Creates the file afresh, never through a link and never into a file that
+// another name shares: whatever entry has the name (a work file left by a
+// stop, a link, which goes without its target) is removed first, and the
+// new file is created exclusively. A directory of that name is error 5.
+OpenedFile CreateAfresh(std::string_view dos_name);
+
 }  // namespace dos::detail

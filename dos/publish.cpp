@@ -11,6 +11,7 @@
 #include "dos/filesystem.h"
 #include "dos/host_io.h"
 #include "dos/name_cache.h"
+#include "dos/whole_file.h"
 
 namespace dos {
 namespace {
@@ -84,7 +85,7 @@ void Abandon(const detail::Resolved& work) {
 // target unless the target has appeared meanwhile.
 DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view dos_name,
                               std::span<const std::uint8_t> bytes) {
-  const detail::Resolved work = detail::Resolve(PublishWorkName(dos_name));
+  const detail::Resolved work = detail::Resolve(WorkNameOf(dos_name));
   if (work.error != DosError::None) return work.error;
   // Never through a link, and never into a file another name shares: a
   // work file left by a stop is removed and made afresh.
@@ -172,18 +173,6 @@ void PublishDirectory::Close() {
   fd_ = -1;
 }
 
-std::string PublishWorkName(std::string_view dos_name) {
-  const std::size_t leaf = LeafStart(dos_name);
-  const std::size_t dot = dos_name.rfind('.');
-  const bool dotted = dot != std::string_view::npos && dot >= leaf;
-  if (dotted && dot + 1 < dos_name.size() && dos_name.back() != '$') {
-    std::string work(dos_name);
-    work.back() = '$';
-    return work;
-  }
-  return std::string(dos_name.substr(0, dotted ? dot : dos_name.size())) + ".$$$";
-}
-
 DosError TryPublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
   const detail::Resolved target = detail::Resolve(dos_name);
   if (target.error != DosError::None) return target.error;
@@ -201,7 +190,7 @@ void PublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> byt
 }
 
 int RemoveUnpublished(std::string_view pattern) {
-  const std::string work_pattern = PublishWorkName(pattern);
+  const std::string work_pattern = WorkNameOf(pattern);
   const std::string dir = work_pattern.substr(0, LeafStart(work_pattern));
   int removed = 0;
   for (const DirEntry& entry : FindAll(work_pattern, attr::AnyFile)) {
