@@ -8,6 +8,7 @@
 #include "converter/telix_config.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/tree_owner.h"
 #include "dos/whole_file.h"
 
 namespace converter {
@@ -102,6 +103,7 @@ Placement PlaceWorkFile(dos::WholeFile& work) {
 }  // namespace
 
 int RunConversion() {
+  dos::ActAsOwnerOf({});  // run by root: the files are the tree owner's
   WriteTitle();
   dos::TextFile telix;
   if (const dos::DosError error = telix.TryOpenRead(TelixName); error != dos::DosError::None) {
