@@ -4,6 +4,7 @@
 
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/whole_file.h"
 #include "mail/message_dir.h"
 #include "records/codec.h"
 
@@ -12,9 +13,6 @@ namespace mail {
 namespace {
 
 constexpr std::size_t WordSize = 2;
-// The mark is made under this name and then renamed, so that it never
-// exists shorter than its word.
-constexpr std::string_view WorkName = "HI-WATER.MR$";
 
 std::string InDir(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -56,24 +54,12 @@ bool OpenExisting(dos::RecordFile& file, std::string_view dir) {
   return true;
 }
 
-// Creates the mark holding `value`: written and synced under the work name,
-// then renamed into place. A work file left by an earlier stop (or anything
-// else under that name) is removed first; a failure removes it too and is
-// reported for the mark, the file the sysop knows.
+// Creates the mark holding `value`, written whole (dos::WriteWhole), so
+// that it never exists shorter than its word.
 void CreateWhole(std::string_view dir, std::uint16_t value) {
-  const std::string work = InDir(dir, WorkName);
-  (void)dos::TryDelete(work);
-  try {
-    dos::RecordFile file;
-    file.Create(work, WordSize, dos::Links::Refuse);
-    WriteWord(file, value);
-    file.Sync();
-    file.Close();
-    dos::Replace(work, MarkName(dir));
-  } catch (const dos::RuntimeError& e) {
-    (void)dos::TryDelete(work);
-    dos::Fail(e.Error(), e.Operation(), MarkName(dir));
-  }
+  std::array<std::uint8_t, WordSize> bytes{};
+  records::PutU16(bytes, 0, value);
+  dos::WriteWhole(MarkName(dir), bytes);
 }
 
 }  // namespace
