@@ -109,6 +109,7 @@ WholeFile::~WholeFile() {
 
 DosError WholeFile::TryCreate(std::string_view work_name, std::size_t record_size) {
   if (armed_) Discard();
+  placed_ = false;
   work_name_ = work_name;
   const DosError error = records_.TryCreateAfresh(work_name, record_size);
   if (error != DosError::None) return error;
@@ -126,6 +127,7 @@ void WholeFile::Create(std::string_view work_name, std::size_t record_size) {
 
 void WholeFile::CreateText(std::string_view work_name) {
   if (armed_) Discard();
+  placed_ = false;
   work_name_ = work_name;
   if (const DosError error = text_.TryCreateAfresh(work_name); error != DosError::None) {
     Fail(error, "creating", work_name);
@@ -163,6 +165,7 @@ void WholeFile::Install(std::string_view target, std::string_view operation) {
       const std::string beside = std::string(target.substr(0, LeafStart(target))) +
                                  work_name_.substr(LeafStart(work_name_));
       CopyWhole(work_name_, target, beside);
+      placed_ = true;
       Discard();
       return;
     }
@@ -173,6 +176,7 @@ void WholeFile::Install(std::string_view target, std::string_view operation) {
     detail::NoteRemoved(work.parent, work.leaf);
     detail::NoteAdded(resolved.parent, resolved.leaf);
     armed_ = false;
+    placed_ = true;
     DisarmSlot(slot_);
     // The new name is there for good only once the directory is on the disk.
     if (int code = host::SyncDirectory(resolved.parent)) {

@@ -45,6 +45,10 @@ class WholeFile {
   // "writing"); the work file is gone then, unless kept.
   void Install(std::string_view target, std::string_view operation = "writing");
 
+  // Whether the work file took the target's name (an Install that failed
+  // after the rename, syncing the directory, did).
+  bool Placed() const { return placed_; }
+
   // From now on the work file stays whatever happens (it is part of a
   // change half made, which the next run finishes).
   void Keep();
@@ -60,6 +64,7 @@ class WholeFile {
   std::string host_path_;
   int slot_ = -1;  // its place among the names a stop signal removes
   bool armed_ = false;
+  bool placed_ = false;
 };
 
 // Writes `bytes` whole as `target` under `work_name` (WorkNameOf(target)
