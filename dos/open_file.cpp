@@ -7,6 +7,7 @@
 
 #include "dos/dos_path.h"
 #include "dos/host_io.h"
+#include "dos/in_place.h"
 #include "dos/name_cache.h"
 
 namespace dos::detail {
@@ -24,8 +25,10 @@ bool Refused(const struct stat& info, bool follow_links) {
   return NotAFile(info) || (!follow_links && !S_ISREG(info.st_mode));
 }
 
-// Refusals DOS makes that the host may not (root may write anything).
+// Refusals DOS makes that the host may not (root may write anything), and
+// entries that would redirect the write (dos/in_place.h).
 DosError CheckWritable(const std::string& host_path, bool follow_links) {
+  if (InPlaceRefusalOf(host_path, follow_links) != Refusal::None) return DosError::AccessDenied;
   struct stat info {};
   int code = follow_links ? host::Stat(host_path, info) : host::LinkStat(host_path, info);
   if (code != 0) return DosError::None;  // let open report it
