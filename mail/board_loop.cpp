@@ -138,10 +138,10 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
     return false;
   }
   if (Settings().Operation != Operation::Pack) {
-    if (const std::string_view refusal = MarkRefusal(board.NetMailPath); !refusal.empty()) {
-      LeaveBoardAlone(board_number, refusal == "a symbolic link" ? " HI-WATER.MRK is a link" : " HI-WATER.MRK not a file",
+    if (const dos::Refusal refusal = MarkRefusal(board.NetMailPath); refusal != dos::Refusal::None) {
+      LeaveBoardAlone(board_number, " " + RefusedFileCell(HighWaterName, refusal),
                       ExpandedMessageDir(board.NetMailPath) + std::string(HighWaterName) + " is " +
-                          std::string(refusal) + ", never followed");
+                          std::string(dos::RefusalText(refusal)) + ", never followed");
       return false;
     }
   }

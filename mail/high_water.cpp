@@ -39,9 +39,9 @@ void WriteWord(dos::RecordFile& file, std::uint16_t value) {
 // A failed open of the mark; a link or another entry that is no plain file
 // is named as such, since the DOS error alone would not tell the sysop.
 [[noreturn]] void FailOpening(std::string_view dir, dos::DosError error) {
-  const std::string_view refusal = MarkRefusal(dir);
+  const dos::Refusal refusal = MarkRefusal(dir);
   std::string name = MarkName(dir);
-  if (!refusal.empty()) name += " (" + std::string(refusal) + ")";
+  if (refusal != dos::Refusal::None) name += " (" + std::string(dos::RefusalText(refusal)) + ")";
   dos::Fail(error, "opening", name);
 }
 
@@ -64,14 +64,17 @@ void CreateWhole(std::string_view dir, std::uint16_t value) {
 
 }  // namespace
 
-std::string_view MarkRefusal(std::string_view dir) {
-  const std::vector<dos::DirEntry> found =
-      dos::FindAll(MarkName(dir), dos::attr::AnyFile | dos::attr::Directory);
-  for (const dos::DirEntry& entry : found) {
-    if (entry.kind == dos::EntryKind::Link) return "a symbolic link";
-    if (entry.kind != dos::EntryKind::File) return "not a plain file";
+dos::Refusal MarkRefusal(std::string_view dir) { return dos::InPlaceRefusal(MarkName(dir), dos::Links::Refuse); }
+
+std::string RefusedFileCell(std::string_view file_name, dos::Refusal refusal) {
+  switch (refusal) {
+    case dos::Refusal::SymbolicLink:
+    case dos::Refusal::LinkLeadsOut: return std::string(file_name) + " is a link";
+    case dos::Refusal::HardLink: return std::string(file_name) + " is a hard link";
+    case dos::Refusal::NotPlainFile:
+    case dos::Refusal::None: break;
   }
-  return {};
+  return std::string(file_name) + " not a file";
 }
 
 std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files) {
@@ -119,7 +122,7 @@ HighWaterCounter::HighWaterCounter(std::string_view dir) {
 
 dos::DosError HighWaterCounter::TryOpenOrCreate(std::string_view dir) {
   const dos::DosError error = file_.TryOpen(MarkName(dir), WordSize, dos::Access::ReadWrite, dos::Links::Refuse);
-  if (error == dos::DosError::AccessDenied && !MarkRefusal(dir).empty()) return error;
+  if (error == dos::DosError::AccessDenied && MarkRefusal(dir) != dos::Refusal::None) return error;
   if (error == dos::DosError::FileNotFound) {
     CreateWhole(dir, 1);
     if (!OpenExisting(file_, dir)) dos::Fail(dos::DosError::FileNotFound, "opening", MarkName(dir));
