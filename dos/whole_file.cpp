@@ -91,7 +91,7 @@ void CopyWhole(std::string_view from_name, std::string_view to_name, std::string
   from.Open(from_name, 1, Access::Read);
   WholeFile copy;
   copy.Create(work_name, 1);
-  std::vector<std::uint8_t> buffer(64 * 1024);
+  std::vector<std::uint8_t> buffer(std::size_t{64} * 1024);
   while (const std::size_t count = from.ReadSome(buffer)) {
     copy.Records().Write(std::span<const std::uint8_t>(buffer.data(), count));
   }

@@ -10,6 +10,8 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
 # CPackDeb runs `file` on the programs once dpkg-shlibdeps (dpkg-dev) is there.
 packages+=(file)
+# scripts/test.sh builds with clang too and runs clang-tidy (run-clang-tidy).
+packages+=(clang clang-tidy)
 for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
