@@ -29,6 +29,14 @@ int CheckBoards(std::ostream& out) {
     out << problem << '\n';
     ++total;
   }
+  const Writers writers = WritersOf(records::BbsHomeName());
+  for (const std::string& name : {records::SystemConfigName(), list.BoardsName, list.Config.MessagePath}) {
+    if (name.empty()) continue;
+    for (const std::string& problem : WriteProblems(name, writers)) {
+      out << problem << '\n';
+      ++total;
+    }
+  }
   for (const std::string& problem : MessagePathProblems(list.Config.MessagePath)) {
     out << "QUILLATE.DAT: " << problem << '\n';
     ++total;
@@ -42,6 +50,9 @@ int CheckBoards(std::ostream& out) {
     const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
     std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
     for (std::string& problem : MailDirectoryProblems(board)) problems.push_back(std::move(problem));
+    for (const std::string& name : WrittenFilesOf(list.Config.MessagePath, board)) {
+      for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
+    }
     if (problems.empty()) continue;
     ++boards_with_problems;
     total += problems.size();

@@ -5,7 +5,12 @@
 // write is refused as it would be in the owner's own run.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -17,5 +22,37 @@ namespace dos {
 // change is a run-time error naming the directory, before any data file
 // is opened.
 void ActAsOwnerOf(std::string_view dos_dir);
+
+// A user as the host's permission checks see it.
+struct HostUser {
+  uid_t Id = 0;
+  gid_t Group = 0;
+  std::vector<gid_t> Groups;  // the group above among them
+};
+
+// The user running the program (its effective ids).
+HostUser RunningUser();
+// The owner of the directory `dos_dir` (empty: the current directory), with
+// the directory's group and the user's groups, as ActAsOwnerOf takes them;
+// nullopt when it cannot be found.
+std::optional<HostUser> TreeOwner(std::string_view dos_dir);
+
+// Who an entry belongs to and its permission bits.
+struct EntryOwner {
+  uid_t User = 0;
+  gid_t Group = 0;
+  mode_t Mode = 0;
+  bool Directory = false;
+};
+// The entry's owner, its link followed; nullopt when it is missing.
+std::optional<EntryOwner> OwnerOf(std::string_view dos_name);
+
+// Whether `user` may write the entry by its permission bits: the file's
+// bytes, or for a directory the entries in it; root may write anything.
+bool MayWrite(const EntryOwner& entry, const HostUser& user);
+
+// "sysop" for a known user or group, else the number.
+std::string UserName(uid_t user);
+std::string GroupName(gid_t group);
 
 }  // namespace dos

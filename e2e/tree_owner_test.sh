@@ -96,8 +96,20 @@ mode_is "q-inmsg" "$bbs/QUILLATE.MSG" 600
 # as in the owner's run (BOARDS.DAT not opened, status 1), unchanged.
 as_owner env QUI_DRIVES="$QUI_DRIVES" QUI="$QUI" "$build/mail/quimail" TOSS >/dev/null ||
   fail "quimail TOSS as the owner after root: exit $?"
+"$build/boards/q-boards" check >"$work/check.out" || fail "check on the owner's tree: exit $?: $(cat "$work/check.out")"
 chown root:root "$bbs/SYSTEM/boards.dat"
 cp "$bbs/SYSTEM/boards.dat" "$work/boards.before"
+# check, as root and as the owner, names the file the owner cannot write.
+for who in root owner; do
+  if [[ $who == root ]]; then "$build/boards/q-boards" check >"$work/check.out"; else
+    as_owner env QUI_DRIVES="$QUI_DRIVES" QUI="$QUI" "$build/boards/q-boards" check >"$work/check.out"; fi
+  status=$?
+  [[ $status == 1 ]] || fail "check as $who on a root-owned BOARDS.DAT: exit $status"
+  grep -q "BOARDS.DAT (.*/boards.dat): it cannot be written by you (nobody): root:root, mode 0664" "$work/check.out" ||
+    fail "check as $who: not writable not said: $(cat "$work/check.out")"
+  grep -q "BOARDS.DAT (.*/boards.dat): owned by root, not by the tree's owner nobody (chown nobody:$group " "$work/check.out" ||
+    fail "check as $who: the owner not named: $(cat "$work/check.out")"
+done
 "$build/boards/q-boards" set 2 max 9 >/dev/null 2>"$work/refused.err"
 status=$?
 [[ $status == 1 ]] || fail "set over a root-owned BOARDS.DAT: exit $status, expected 1"
