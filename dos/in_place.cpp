@@ -18,6 +18,11 @@ std::vector<std::string>& AllowedDirectories() {
   return directories;
 }
 
+std::vector<std::string>& RefusingDirectories() {
+  static std::vector<std::string> directories;
+  return directories;
+}
+
 // Whether links are confined yet: with no directory allowed, links are
 // followed and hard links taken where links are followed.
 bool Confined() { return !AllowedDirectories().empty(); }
@@ -40,6 +45,14 @@ std::string LinkDestination(const std::string& host_path) {
   if (host::Stat(target, info) == 0) return host::RealPath(target);
   const std::size_t slash = target.rfind('/');
   return host::RealPath(ParentOf(target)) + target.substr(slash);
+}
+
+void AddOnce(std::vector<std::string>& list, std::string entry) {
+  while (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+  for (const std::string& known : list) {
+    if (known == entry) return;
+  }
+  list.push_back(std::move(entry));
 }
 
 bool Inside(const std::string& path) {
@@ -82,12 +95,20 @@ Refusal InPlaceRefusalOf(const std::string& host_path, bool follow_links) {
   return entry.st_nlink > 1 ? Refusal::HardLink : Refusal::None;
 }
 
+bool LinksRefusedIn(const std::string& host_dir) {
+  for (const std::string& known : RefusingDirectories()) {
+    if (known == host_dir) return true;
+  }
+  return false;
+}
+
 }  // namespace detail
 
 Refusal InPlaceRefusal(std::string_view dos_name, Links links) {
   const detail::Resolved resolved = detail::Resolve(dos_name);
   if (resolved.error != DosError::None || !resolved.exists) return Refusal::None;
-  return detail::InPlaceRefusalOf(resolved.host_path, links == Links::Follow);
+  const bool follow = links == Links::Follow && !detail::LinksRefusedIn(resolved.parent);
+  return detail::InPlaceRefusalOf(resolved.host_path, follow);
 }
 
 void AllowLinksInto(std::string_view dos_dir) {
@@ -97,16 +118,20 @@ void AllowLinksInto(std::string_view dos_dir) {
     if (resolved.error != DosError::None || !resolved.exists) return;
     directory = resolved.host_path;
   }
-  directory = host::RealPath(directory);
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  for (const std::string& known : AllowedDirectories()) {
-    if (known == directory) return;
-  }
-  AllowedDirectories().push_back(std::move(directory));
+  AddOnce(AllowedDirectories(), host::RealPath(directory));
+}
+
+void RefuseLinksIn(std::string_view dos_dir) {
+  const detail::Resolved resolved = detail::Resolve(dos_dir);
+  if (resolved.error != DosError::None || !resolved.exists) return;
+  AddOnce(RefusingDirectories(), resolved.host_path);
 }
 
 namespace testing {
-void ForgetAllowedDirectories() { AllowedDirectories().clear(); }
+void ForgetAllowedDirectories() {
+  AllowedDirectories().clear();
+  RefusingDirectories().clear();
+}
 }  // namespace testing
 
 }  // namespace dos

@@ -38,12 +38,22 @@ Refusal InPlaceRefusal(std::string_view dos_name, Links links);
 // (a program's settings are read before they name the directories).
 void AllowLinksInto(std::string_view dos_dir);
 
+// Names `dos_dir` a directory that others fill (a network mail directory,
+// where the mailer drops files): from then on every entry in it is opened
+// and created as with Links::Refuse, whatever the call asks, so that the
+// policy belongs to the directory and not to each caller. The directory
+// itself may be a symbolic link.
+void RefuseLinksIn(std::string_view dos_dir);
+
 namespace detail {
 // InPlaceRefusal of a host path, for the open calls of this layer.
 Refusal InPlaceRefusalOf(const std::string& host_path, bool follow_links);
+// Whether the host directory `host_dir` (as Resolve gives a parent) was
+// named by RefuseLinksIn.
+bool LinksRefusedIn(const std::string& host_dir);
 }  // namespace detail
 
-// Forgets the directories allowed (for tests).
+// Forgets the directories allowed and those that refuse links (for tests).
 namespace testing {
 void ForgetAllowedDirectories();
 }  // namespace testing

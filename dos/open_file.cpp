@@ -91,6 +91,7 @@ OpenedFile Finish(OpenedFile file, bool follow_links, bool made_here = false) {
 OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow_links) {
   Resolved resolved = Resolve(dos_name);
   if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  follow_links = follow_links && !LinksRefusedIn(resolved.parent);
   if (!resolved.exists) return Failed(MissingError(resolved), resolved.host_path);
   if (for_writing) {
     DosError refusal = CheckWritable(resolved.host_path, follow_links);
@@ -106,6 +107,7 @@ OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow
 OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links) {
   Resolved resolved = Resolve(dos_name);
   if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  follow_links = follow_links && !LinksRefusedIn(resolved.parent);
   if (!resolved.parent_exists) return Failed(DosError::PathNotFound, resolved.host_path);
   if (resolved.exists) {
     DosError refusal = CheckWritable(resolved.host_path, follow_links);

@@ -20,8 +20,9 @@ struct OpenedFile {
 
 // Opens an existing file; for writing, a read-only file (no owner write
 // bit) is refused with error 5 whoever runs the program. Without
-// `follow_links`, a symbolic link at the name, and anything there that is
-// not a plain file, is refused with error 5 and never opened through.
+// `follow_links`, or in a directory named by RefuseLinksIn (dos/in_place.h),
+// a symbolic link at the name, and anything there that is not a plain
+// file, is refused with error 5 and never opened through.
 OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow_links = true);
 
 // Creates the file or truncates it; refuses a read-only one with error 5.

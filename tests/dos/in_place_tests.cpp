@@ -86,4 +86,22 @@ TEST_F(InPlaceTest, ARefusedEntryIsNeverWrittenThrough) {
   EXPECT_EQ(dos::RefusalText(Refusal::HardLink), "a hard link (a file with more than one name)");
 }
 
+// A directory that others fill refuses links at every entry, whatever the
+// open asks; the directory itself may be a link.
+TEST_F(InPlaceTest, ADirectoryThatOthersFillRefusesLinksForEveryCaller) {
+  Put("mail/real/1.msg", "one");
+  Put("outside/secret", "secret");
+  fs::create_directories(root_ / "bbs");
+  fs::create_directory_symlink(root_ / "mail/real", root_ / "bbs/net");
+  fs::create_symlink(root_ / "outside/secret", root_ / "mail/real/2.msg");
+  dos::RefuseLinksIn("BBS\\NET\\");
+  dos::RecordFile file;
+  EXPECT_EQ(file.TryOpen("BBS\\NET\\1.MSG", 1, dos::Access::Read), dos::DosError::None);
+  file.Close();
+  EXPECT_EQ(file.TryOpen("BBS\\NET\\2.MSG", 1, dos::Access::Read), dos::DosError::AccessDenied);
+  EXPECT_EQ(file.TryCreate("BBS\\NET\\2.MSG", 1), dos::DosError::AccessDenied);
+  EXPECT_EQ(dos::InPlaceRefusal("BBS\\NET\\2.MSG", Links::Follow), Refusal::SymbolicLink);
+  EXPECT_EQ(Bytes("outside/secret"), "secret");
+}
+
 }  // namespace
