@@ -197,14 +197,17 @@ bool LockBoardList(LoadedConfig& loaded) {
 }
 
 // Links in the tree may lead only into the BBS's own directories: the home,
-// SystemPath, MessagePath and every board's mail directory.
+// SystemPath, MessagePath and every board's mail directory; in a mail
+// directory, which the mailer fills, no entry is opened through a link.
 void ConfineLinks(LoadedConfig& loaded) {
   dos::AllowLinksInto(records::BbsHomeName());
   dos::AllowLinksInto(loaded.Config.SystemPath);
   dos::AllowLinksInto(loaded.Config.MessagePath);
   for (std::int32_t board_number = 1; board_number <= loaded.Boards.Size(); ++board_number) {
     const records::BoardRecord board = ReadBoard(loaded.Boards, board_number);
-    if (!board.NetMailPath.empty()) dos::AllowLinksInto(board.NetMailPath);
+    if (board.NetMailPath.empty()) continue;
+    dos::AllowLinksInto(board.NetMailPath);
+    dos::RefuseLinksIn(board.NetMailPath);
   }
 }
 
