@@ -133,6 +133,7 @@ OpenedFile CreateAfresh(std::string_view dos_name) {
     if (int code = host::Unlink(resolved.host_path); code != 0 && code != ENOENT) {
       return Failed(host::ErrorOf(code), resolved.host_path);
     }
+    NoteRemoved(resolved.parent, resolved.leaf);
   }
   OpenedFile file;
   file.host_path = resolved.host_path;
@@ -141,7 +142,7 @@ OpenedFile CreateAfresh(std::string_view dos_name) {
   // EEXIST: an entry put there since it was removed; it is not taken over.
   if (code == EEXIST) return Failed(DosError::AccessDenied, file.host_path);
   if (code != 0) return Failed(OpenError(code, false, DosError::PathNotFound), file.host_path);
-  if (!resolved.exists) NoteAdded(resolved.parent, resolved.leaf);
+  NoteAdded(resolved.parent, resolved.leaf);
   return Finish(std::move(file), false, true);
 }
 

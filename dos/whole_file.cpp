@@ -157,9 +157,8 @@ void WholeFile::Install(std::string_view target, std::string_view operation) {
   const TargetState state = LookAtTarget(resolved);
   if (error == DosError::None) error = state.error;
   if (error == DosError::None) error = HandOn(host_path_, state);
-  int renamed = 0;
   if (error == DosError::None) {
-    renamed = host::Rename(host_path_, resolved.host_path);
+    const int renamed = host::Rename(host_path_, resolved.host_path);
     if (host::ErrorOf(renamed) == DosError::NotSameDevice) {
       // Another file system: the content goes there whole first.
       const std::string beside = std::string(target.substr(0, LeafStart(target))) +
@@ -210,20 +209,19 @@ void WholeFile::Discard() {
   DisarmSlot(slot_);
 }
 
-void WriteWhole(std::string_view target, std::span<const std::uint8_t> bytes, std::string_view work_name,
-                std::string_view operation) {
+void WriteWhole(std::string_view target, std::span<const std::uint8_t> bytes) {
   WholeFile file;
-  const std::string work = work_name.empty() ? WorkNameOf(target) : std::string(work_name);
+  const std::string work = WorkNameOf(target);
   if (const DosError error = file.TryCreate(work, 1); error != DosError::None) {
-    Fail(error, operation, target, detail::Resolve(work).host_path);
+    Fail(error, "writing", target, detail::Resolve(work).host_path);
   }
   try {
     file.Records().Write(bytes);
   } catch (const RuntimeError& e) {
     file.Discard();
-    Fail(e.Error(), operation, target, e.HostPath());
+    Fail(e.Error(), "writing", target, e.HostPath());
   }
-  file.Install(target, operation);
+  file.Install(target);
 }
 
 std::string WorkNameOf(std::string_view dos_name) {

@@ -14,7 +14,7 @@
 
 namespace dos {
 
-// One file being rebuilt. The work file is made afresh (Links::Refuse): a
+// One file being rebuilt. The work file is made afresh (TryCreateAfresh): a
 // stale entry under the work name is removed first, a link without its
 // target, and the new file is created exclusively, never through a link.
 // Until Install or Keep, leaving the scope in any way, a failed step and a
@@ -56,8 +56,6 @@ class WholeFile {
   void Discard();
 
  private:
-  void Forget();
-
   RecordFile records_;
   TextFile text_;
   std::string work_name_;
@@ -67,10 +65,9 @@ class WholeFile {
   bool placed_ = false;
 };
 
-// Writes `bytes` whole as `target` under `work_name` (WorkNameOf(target)
-// when empty), as WholeFile does.
-void WriteWhole(std::string_view target, std::span<const std::uint8_t> bytes, std::string_view work_name = {},
-                std::string_view operation = "writing");
+// Writes `bytes` whole as `target` under its work name (WorkNameOf), as
+// WholeFile does; a failure is a run-time error naming the target.
+void WriteWhole(std::string_view target, std::span<const std::uint8_t> bytes);
 
 // The work name of a file rebuilt or published whole: "BOARDS.DAT" is
 // written as "BOARDS.DA$", "12.MSG" as "12.MS$"; a name without an
