@@ -59,12 +59,15 @@ run_suite plain build/test
 echo "== sanitizer build (address, undefined)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite sanitizer build/sanitize -DQUI_SANITIZE=ON
 
-# run_clang: the clang build (built, not run) and clang-tidy over every
-# source of the product folders, from the build's compile_commands.json; a
-# failure of either is a note, so that the exit status fails.
+# run_clang: the programs built by clang with warnings as errors (built, not
+# run; the tests were built so by the suites above) and clang-tidy over
+# every source of the product folders, from the build's
+# compile_commands.json; a failure of either is a note, so that the exit
+# status fails. About 9 minutes of processor time.
 run_clang() {
   local dir=build/clang
-  if ! { cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQUI_WERROR=ON >/dev/null &&
+  if ! { cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQUI_WERROR=ON -DQUI_TESTS=OFF \
+           >/dev/null &&
          cmake --build "$dir" -j "$jobs"; }; then
     notes+=("the clang build failed")
     return
