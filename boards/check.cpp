@@ -5,6 +5,7 @@
 #include "boards/commands.h"
 #include "boards/health.h"
 #include "boards/stop.h"
+#include "dos/in_place.h"
 #include "records/config_location.h"
 
 namespace boards {
@@ -30,6 +31,14 @@ int CheckBoards(std::ostream& out) {
     ++total;
   }
   const Writers writers = WritersOf(records::BbsHomeName());
+  // The links quimail follows: those into the BBS's own directories.
+  dos::AllowLinksInto(records::BbsHomeName());
+  dos::AllowLinksInto(list.Config.SystemPath);
+  dos::AllowLinksInto(list.Config.MessagePath);
+  for (std::int32_t number = 1; number <= count; ++number) {
+    const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
+    if (board.NetType == 1 && !board.NetMailPath.empty()) dos::AllowLinksInto(board.NetMailPath);
+  }
   for (const std::string& name : {records::SystemConfigName(), list.BoardsName, list.Config.MessagePath}) {
     if (name.empty()) continue;
     for (const std::string& problem : WriteProblems(name, writers)) {

@@ -7,6 +7,7 @@
 #include "boards/text_form.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/in_place.h"
 #include "mail/high_water.h"
 #include "mail/message_base.h"
 
@@ -176,6 +177,10 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
   }
   for (const std::string& name : {base.IndexName, base.TextName}) {
     if (IsReadOnly(name)) problems.push_back(Where(name) + ": read-only, so quimail stops with error 5 when it opens it");
+    if (const dos::Refusal refusal = dos::InPlaceRefusal(name, dos::Links::Follow); refusal != dos::Refusal::None) {
+      problems.push_back(Where(name) + ": " + std::string(dos::RefusalText(refusal)) +
+                         ", so quimail leaves the board alone");
+    }
   }
   CheckBothFiles(base, problems);
   return problems;
@@ -197,7 +202,10 @@ std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board
     case Entry::Directory: break;
   }
   const std::string mark = dir + std::string(mail::HighWaterName);
-  if (dos::IsSymbolicLink(mark)) return {Where(mark) + ": a symbolic link, which quimail would write the mark through"};
+  if (const dos::Refusal refusal = mail::MarkRefusal(dir);
+      refusal == dos::Refusal::SymbolicLink || refusal == dos::Refusal::HardLink) {
+    return {Where(mark) + ": " + std::string(dos::RefusalText(refusal)) + ", so quimail leaves the board alone"};
+  }
   switch (EntryOf(mark)) {
     case Entry::Missing: return {Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)"};
     case Entry::Directory: return {Where(mark) + ": a directory, not the mark file"};
