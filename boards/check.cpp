@@ -16,6 +16,38 @@ namespace {
 // what is wrong, the count says how much.
 constexpr std::size_t ShownPerBoard = 20;
 
+// The links quimail follows: those into the BBS's own directories.
+void AllowLinksAsQuimail(const BoardList& list, const std::vector<std::uint8_t>& bytes, std::int32_t count) {
+  dos::AllowLinksInto(records::BbsHomeName());
+  dos::AllowLinksInto(list.Config.SystemPath);
+  dos::AllowLinksInto(list.Config.MessagePath);
+  for (std::int32_t number = 1; number <= count; ++number) {
+    const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
+    if (board.NetType == 1 && !board.NetMailPath.empty()) dos::AllowLinksInto(board.NetMailPath);
+  }
+}
+
+// The write problems of QUILLATE.DAT, BOARDS.DAT and MessagePath.
+std::vector<std::string> ListWriteProblems(const BoardList& list, const Writers& writers) {
+  std::vector<std::string> problems;
+  for (const std::string& name : {records::SystemConfigName(), list.BoardsName, list.Config.MessagePath}) {
+    if (name.empty()) continue;
+    for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
+  }
+  return problems;
+}
+
+// Every problem of one board: its base, its mail directory, who may write.
+std::vector<std::string> BoardProblems(const BoardList& list, const records::BoardRecord& board,
+                                       const Writers& writers) {
+  std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
+  for (std::string& problem : MailDirectoryProblems(board)) problems.push_back(std::move(problem));
+  for (const std::string& name : WrittenFilesOf(list.Config.MessagePath, board)) {
+    for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
+  }
+  return problems;
+}
+
 }  // namespace
 
 int CheckBoards(std::ostream& out) {
@@ -31,20 +63,10 @@ int CheckBoards(std::ostream& out) {
     ++total;
   }
   const Writers writers = WritersOf(records::BbsHomeName());
-  // The links quimail follows: those into the BBS's own directories.
-  dos::AllowLinksInto(records::BbsHomeName());
-  dos::AllowLinksInto(list.Config.SystemPath);
-  dos::AllowLinksInto(list.Config.MessagePath);
-  for (std::int32_t number = 1; number <= count; ++number) {
-    const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
-    if (board.NetType == 1 && !board.NetMailPath.empty()) dos::AllowLinksInto(board.NetMailPath);
-  }
-  for (const std::string& name : {records::SystemConfigName(), list.BoardsName, list.Config.MessagePath}) {
-    if (name.empty()) continue;
-    for (const std::string& problem : WriteProblems(name, writers)) {
-      out << problem << '\n';
-      ++total;
-    }
+  AllowLinksAsQuimail(list, bytes, count);
+  for (const std::string& problem : ListWriteProblems(list, writers)) {
+    out << problem << '\n';
+    ++total;
   }
   for (const std::string& problem : MessagePathProblems(list.Config.MessagePath)) {
     out << "QUILLATE.DAT: " << problem << '\n';
@@ -57,11 +79,7 @@ int CheckBoards(std::ostream& out) {
   }
   for (std::int32_t number = 1; number <= count; ++number) {
     const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
-    std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
-    for (std::string& problem : MailDirectoryProblems(board)) problems.push_back(std::move(problem));
-    for (const std::string& name : WrittenFilesOf(list.Config.MessagePath, board)) {
-      for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
-    }
+    const std::vector<std::string> problems = BoardProblems(list, board, writers);
     if (problems.empty()) continue;
     ++boards_with_problems;
     total += problems.size();
