@@ -5,6 +5,7 @@
 #include "boards/commands.h"
 #include "boards/health.h"
 #include "boards/stop.h"
+#include "dos/in_place.h"
 #include "records/config_location.h"
 
 namespace boards {
@@ -14,6 +15,38 @@ namespace {
 // A badly damaged base has a problem in every message; the first ones show
 // what is wrong, the count says how much.
 constexpr std::size_t ShownPerBoard = 20;
+
+// The links quimail follows: those into the BBS's own directories.
+void AllowLinksAsQuimail(const BoardList& list, const std::vector<std::uint8_t>& bytes, std::int32_t count) {
+  dos::AllowLinksInto(records::BbsHomeName());
+  dos::AllowLinksInto(list.Config.SystemPath);
+  dos::AllowLinksInto(list.Config.MessagePath);
+  for (std::int32_t number = 1; number <= count; ++number) {
+    const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
+    if (board.NetType == 1 && !board.NetMailPath.empty()) dos::AllowLinksInto(board.NetMailPath);
+  }
+}
+
+// The write problems of QUILLATE.DAT, BOARDS.DAT and MessagePath.
+std::vector<std::string> ListWriteProblems(const BoardList& list, const Writers& writers) {
+  std::vector<std::string> problems;
+  for (const std::string& name : {records::SystemConfigName(), list.BoardsName, list.Config.MessagePath}) {
+    if (name.empty()) continue;
+    for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
+  }
+  return problems;
+}
+
+// Every problem of one board: its base, its mail directory, who may write.
+std::vector<std::string> BoardProblems(const BoardList& list, const records::BoardRecord& board,
+                                       const Writers& writers) {
+  std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
+  for (std::string& problem : MailDirectoryProblems(board)) problems.push_back(std::move(problem));
+  for (const std::string& name : WrittenFilesOf(list.Config.MessagePath, board)) {
+    for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
+  }
+  return problems;
+}
 
 }  // namespace
 
@@ -29,6 +62,12 @@ int CheckBoards(std::ostream& out) {
     out << problem << '\n';
     ++total;
   }
+  const Writers writers = WritersOf(records::BbsHomeName());
+  AllowLinksAsQuimail(list, bytes, count);
+  for (const std::string& problem : ListWriteProblems(list, writers)) {
+    out << problem << '\n';
+    ++total;
+  }
   for (const std::string& problem : MessagePathProblems(list.Config.MessagePath)) {
     out << "QUILLATE.DAT: " << problem << '\n';
     ++total;
@@ -40,8 +79,7 @@ int CheckBoards(std::ostream& out) {
   }
   for (std::int32_t number = 1; number <= count; ++number) {
     const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
-    std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
-    for (std::string& problem : MailDirectoryProblems(board)) problems.push_back(std::move(problem));
+    const std::vector<std::string> problems = BoardProblems(list, board, writers);
     if (problems.empty()) continue;
     ++boards_with_problems;
     total += problems.size();

@@ -7,6 +7,7 @@
 #include "boards/text_form.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/in_place.h"
 #include "mail/high_water.h"
 #include "mail/message_base.h"
 
@@ -176,6 +177,10 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
   }
   for (const std::string& name : {base.IndexName, base.TextName}) {
     if (IsReadOnly(name)) problems.push_back(Where(name) + ": read-only, so quimail stops with error 5 when it opens it");
+    if (const dos::Refusal refusal = dos::InPlaceRefusal(name, dos::Links::Follow); refusal != dos::Refusal::None) {
+      problems.push_back(Where(name) + ": " + std::string(dos::RefusalText(refusal)) +
+                         ", so quimail leaves the board alone");
+    }
   }
   CheckBothFiles(base, problems);
   return problems;
@@ -197,7 +202,10 @@ std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board
     case Entry::Directory: break;
   }
   const std::string mark = dir + std::string(mail::HighWaterName);
-  if (dos::IsSymbolicLink(mark)) return {Where(mark) + ": a symbolic link, which quimail would write the mark through"};
+  if (const dos::Refusal refusal = mail::MarkRefusal(dir);
+      refusal == dos::Refusal::SymbolicLink || refusal == dos::Refusal::HardLink) {
+    return {Where(mark) + ": " + std::string(dos::RefusalText(refusal)) + ", so quimail leaves the board alone"};
+  }
   switch (EntryOf(mark)) {
     case Entry::Missing: return {Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)"};
     case Entry::Directory: return {Where(mark) + ": a directory, not the mark file"};
@@ -223,6 +231,58 @@ std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std:
     }
   }
   return problems;
+}
+
+Writers WritersOf(std::string_view home) { return {dos::RunningUser(), dos::TreeOwner(home)}; }
+
+namespace {
+
+std::string Octal(mode_t mode) {
+  std::string text = "0000";
+  for (std::size_t i = 4; i-- > 0; mode >>= 3) text[i] = static_cast<char>('0' + (mode & 07));
+  return text;
+}
+
+std::string Owned(const dos::EntryOwner& entry) {
+  return dos::UserName(entry.User) + ":" + dos::GroupName(entry.Group) + ", mode " + Octal(entry.Mode);
+}
+
+}  // namespace
+
+std::vector<std::string> WriteProblems(std::string_view dos_name, const Writers& writers) {
+  const std::optional<dos::EntryOwner> entry = dos::OwnerOf(dos_name);
+  if (!entry) return {};
+  std::vector<std::string> problems;
+  const std::string what = entry->Directory ? "no file can be made or removed in it" : "it cannot be written";
+  if (!dos::MayWrite(*entry, writers.Runner)) {
+    problems.push_back(Where(dos_name) + ": " + what + " by you (" + dos::UserName(writers.Runner.Id) + "): " +
+                       Owned(*entry));
+  }
+  if (const std::optional<dos::HostUser>& owner = writers.TreeOwner) {
+    if (owner->Id != writers.Runner.Id && !dos::MayWrite(*entry, *owner)) {
+      problems.push_back(Where(dos_name) + ": " + what + " by the tree's owner (" + dos::UserName(owner->Id) +
+                         "), whom DOSBox and root's quimail runs act as: " + Owned(*entry));
+    }
+    if (entry->User != owner->Id) {
+      problems.push_back(Where(dos_name) + ": owned by " + dos::UserName(entry->User) + ", not by the tree's owner " +
+                         dos::UserName(owner->Id) + " (chown " + dos::UserName(owner->Id) + ":" +
+                         dos::GroupName(owner->Group) + " " + dos::HostPath(dos_name) + ")");
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> WrittenFilesOf(std::string_view message_path, const records::BoardRecord& board) {
+  std::vector<std::string> names;
+  if (mail::IsValidBaseName(board.BaseName)) {
+    const mail::BoardBase base = mail::BoardNames(message_path, board.BaseName);
+    names = {base.IndexName, base.TextName};
+  }
+  if (board.NetType == 1 && !board.NetMailPath.empty() && board.NetMailPath.back() == '\\') {
+    names.push_back(board.NetMailPath);
+    names.push_back(board.NetMailPath + std::string(mail::HighWaterName));
+  }
+  return names;
 }
 
 std::vector<std::string> MessagePathProblems(std::string_view message_path) {

@@ -4,16 +4,19 @@
 // Nothing here writes or creates a file: every file is opened read-only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dos/tree_owner.h"
 #include "records/board_record.h"
 
 namespace boards {
 
 // The .IDX and .MTX of the board under `message_path`: both there or both
-// absent; no partial index record; every message's text inside the .MTX and
+// absent; neither a hard link nor a link leading out of the directories
+// allowed (dos::AllowLinksInto); no partial index record; every message's text inside the .MTX and
 // made of whole line records, each starting with its 0xFF marker.
 std::vector<std::string> MessageBaseProblems(std::string_view message_path, const records::BoardRecord& board);
 
@@ -27,5 +30,22 @@ std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std:
 
 // The directory that every message base lies in.
 std::vector<std::string> MessagePathProblems(std::string_view message_path);
+
+// Who writes the BBS's files: the user running check and the owner of the
+// BBS home (the user DOSBox and root's quimail runs act as).
+struct Writers {
+  dos::HostUser Runner;
+  std::optional<dos::HostUser> TreeOwner;
+};
+Writers WritersOf(std::string_view home);
+
+// For an existing file or directory that quimail or the BBS writes: that
+// the running user and the tree's owner may each write it by its mode
+// bits, and that it belongs to the tree's owner.
+std::vector<std::string> WriteProblems(std::string_view dos_name, const Writers& writers);
+
+// The files of a board that are written: its base's two files and, for a
+// networked board, its mail directory and mark.
+std::vector<std::string> WrittenFilesOf(std::string_view message_path, const records::BoardRecord& board);
 
 }  // namespace boards

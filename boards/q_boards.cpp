@@ -7,6 +7,8 @@
 #include "boards/stop.h"
 #include "boards/text_form.h"
 #include "dos/error.h"
+#include "dos/tree_owner.h"
+#include "records/config_location.h"
 
 namespace boards {
 
@@ -120,6 +122,7 @@ int Written(std::ostream& out, std::ostream& err, int status) {
 
 int RunBoards(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
   try {
+    dos::ActAsOwnerOf(records::BbsHomeName());  // run by root: the files are the tree owner's
     return Written(out, err, Dispatch(words, out));
   } catch (const Stop& stop) {
     out.flush();

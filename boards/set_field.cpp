@@ -7,8 +7,8 @@
 #include "boards/stop.h"
 #include "boards/text_form.h"
 #include "console/console.h"
-#include "console/work_file.h"
 #include "dos/filesystem.h"
+#include "dos/whole_file.h"
 #include "mail/high_water.h"
 
 namespace boards {
@@ -45,21 +45,6 @@ void PrepareMailDirectory(std::ostream& out, std::string_view dir) {
   out << "Created " << Where(mark) << " holding 1\n";
 }
 
-// Writes the list under a work name beside it, syncs it and puts it in
-// place in one step; a failure or an interrupt meanwhile removes the work
-// file.
-void ReplaceBoardList(const std::string& boards_name, const std::vector<std::uint8_t>& bytes) {
-  const std::string work_name = boards_name.substr(0, boards_name.size() - 4) + ".$$$";
-  dos::RecordFile work;
-  work.Create(work_name, 1);
-  console::WorkFileGuard guard(work_name);
-  work.Write(bytes);
-  work.Sync();
-  work.Close();
-  dos::Replace(work_name, boards_name);
-  guard.Keep();
-}
-
 std::string Shown(std::string_view value) { return value.empty() ? "empty" : ShownText(value); }
 
 }  // namespace
@@ -86,7 +71,7 @@ int SetField(std::ostream& out, std::int32_t number, Field field, std::string_vi
     out << name << " is " << Shown(FieldValue(board, field)) << " already; BOARDS.DAT unchanged\n";
   } else {
     std::copy(encoded.begin(), encoded.end(), at);
-    ReplaceBoardList(list.BoardsName, bytes);
+    dos::WriteWhole(list.BoardsName, bytes);
     out << name << " set to " << Shown(FieldValue(board, field)) << " (was " << Shown(before) << ")\n";
   }
   list.File.Close();

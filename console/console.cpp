@@ -75,10 +75,6 @@ void Flush() {
   if (Get().renderer) Get().renderer->Flush();
 }
 
-void RemoveOnInterrupt(std::string_view dos_name) {
-  host::SetFileToRemoveOnSignal(dos_name.empty() ? std::string() : dos::HostPath(dos_name));
-}
-
 void ReportOnStandardError(std::string line) { Get().error_lines.push_back(std::move(line)); }
 
 const std::vector<std::string>& StandardErrorLines() { return Get().error_lines; }

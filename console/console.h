@@ -52,11 +52,6 @@ class InputEnded : public std::exception {
   const char* what() const noexcept override { return "standard input ended"; }
 };
 
-// Names a work file that an interrupt (Ctrl-C, SIGTERM, SIGHUP) removes
-// when it ends the program before the file is put in place; an empty name
-// removes none. One at a time.
-void RemoveOnInterrupt(std::string_view dos_name);
-
 // From now on the first Ctrl-C, SIGTERM or SIGHUP does not end the program
 // but is kept for StopSignal, so that a long operation can finish the item
 // in hand, leave its files in order and stop; a second one ends the program

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "dos/whole_file.h"
+
 namespace console::host {
 
 namespace {
@@ -25,11 +27,6 @@ bool output_terminal = false;
 
 // Colours, a visible cursor and the terminal's own cursor shape.
 constexpr char ResetSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q";
-
-// The work file to remove, as a plain buffer the handler can read; the
-// handler takes it only while `remove_armed` is set.
-char file_to_remove[4096] = {};
-volatile std::sig_atomic_t remove_armed = 0;
 
 void RestoreFromSignal() {
   if (mode_saved != 0) tcsetattr(saved_fd, TCSANOW, &saved_mode);
@@ -53,7 +50,8 @@ void OnSignal(int signal_number) {
     return;
   }
   RestoreFromSignal();
-  if (remove_armed != 0) unlink(file_to_remove);
+  // The work files not yet in place go with the program.
+  dos::RemoveWorkFilesOnSignal();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
@@ -139,14 +137,6 @@ void SleepMilliseconds(int milliseconds) {
   timespec remaining{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
-}
-
-void SetFileToRemoveOnSignal(std::string_view host_path) {
-  remove_armed = 0;
-  if (host_path.empty() || host_path.size() >= sizeof file_to_remove) return;
-  host_path.copy(file_to_remove, host_path.size());
-  file_to_remove[host_path.size()] = '\0';
-  remove_armed = 1;
 }
 
 void DeferStopSignals(bool defer) { defer_stops = defer ? 1 : 0; }

@@ -57,8 +57,4 @@ void DeferStopSignals(bool defer);
 // The stop signal noted while deferring, or 0.
 int PendingStopSignal();
 
-// A host file that those signals remove before the program ends (a work
-// file not yet put in place); an empty path removes none.
-void SetFileToRemoveOnSignal(std::string_view host_path);
-
 }  // namespace console::host

@@ -4,11 +4,12 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/work_file.h"
 #include "converter/read_choice.h"
 #include "converter/telix_config.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/tree_owner.h"
+#include "dos/whole_file.h"
 
 namespace converter {
 namespace {
@@ -59,12 +60,11 @@ int ReportFailure(std::string_view message, std::string_view what, std::string_v
 }
 
 // Writes the record into the work file and makes sure it is on the disk
-// before it can take the target's place.
+// before the questions.
 void WriteWorkFile(dos::RecordFile& work, const records::ModemRecord& record) {
   const auto image = record.Encode();
   work.Write(image);
   work.Sync();
-  work.Close();
 }
 
 std::string AskTarget() {
@@ -90,44 +90,43 @@ enum class Placement { Installed, Declined };
 // Asks where the record goes and puts the work file there in one atomic
 // step instead of deleting the old target first: at every moment either the
 // old or the new record is there. A declined overwrite deletes the work file.
-Placement PlaceWorkFile() {
+Placement PlaceWorkFile(dos::WholeFile& work) {
   const std::string target = AskTarget();
   if (dos::Exists(target) && !ConfirmOverwrite(target)) {
-    dos::Delete(WorkName);
+    work.Discard();
     return Placement::Declined;
   }
-  dos::Replace(WorkName, target);
+  work.Install(target, "renaming");
   return Placement::Installed;
 }
 
 }  // namespace
 
 int RunConversion() {
+  dos::ActAsOwnerOf({});  // run by root: the files are the tree owner's
   WriteTitle();
   dos::TextFile telix;
   if (const dos::DosError error = telix.TryOpenRead(TelixName); error != dos::DosError::None) {
     return ReportFailure("Could not find file TELIX.CNF -- Exiting.", "TELIX.CNF not opened", "TELIX.CNF", error);
   }
   const records::ModemRecord record = BuildModemRecord(ReadTelixFile(telix));
-  dos::RecordFile work;
+  // Every way out before the record is in place takes the work file along:
+  // a failed step, Ctrl-C at a question, the end of input.
+  dos::WholeFile work;
   if (const dos::DosError error = work.TryCreate(WorkName, records::ModemRecord::Size); error != dos::DosError::None) {
     return ReportFailure("Could not create file TMPMODEM.DAT -- Exiting.", "TMPMODEM.DAT not created", WorkName,
                          error);
   }
-  // Every way out before the record is in place takes the work file along:
-  // a failed step, Ctrl-C at a question, the end of input.
-  console::WorkFileGuard guard(WorkName);
-  WriteWorkFile(work, record);
+  WriteWorkFile(work.Records(), record);
   Placement placement = Placement::Declined;
   try {
-    placement = PlaceWorkFile();
+    placement = PlaceWorkFile(work);
   } catch (const console::InputEnded&) {
     console::LineEnd();
     ReportAndEnd("Input ended before the question was answered -- nothing changed.");
     console::ReportOnStandardError("tlx2qui: standard input ended before the question was answered");
     return InputEndedExitCode;
   }
-  guard.Keep();
   if (placement == Placement::Declined) return 0;
   telix.Close();
   dos::Delete(TelixName);

@@ -38,6 +38,10 @@ class RecordFile {
                                  Access access = Access::ReadWrite, Links links = Links::Follow);
   [[nodiscard]] DosError TryCreate(std::string_view dos_name, std::size_t record_size,
                                    Links links = Links::Follow);
+  // Creates the file afresh (a work file): an entry already under its name
+  // is removed first (a link goes, never its target) and the new file is
+  // created exclusively, never through a link, so no other name shares it.
+  [[nodiscard]] DosError TryCreateAfresh(std::string_view dos_name, std::size_t record_size);
 
   // Run-time-error forms: throw RuntimeError on failure.
   void Open(std::string_view dos_name, std::size_t record_size, Access access = Access::ReadWrite,
@@ -76,6 +80,9 @@ class RecordFile {
   const std::string& HostPath() const;
 
  private:
+  enum class Creation { Truncate, TruncateNoLink, Afresh };
+  DosError TryCreateAs(std::string_view dos_name, std::size_t record_size, Creation how);
+
   struct State;
   std::unique_ptr<State> state_;
 };
@@ -92,6 +99,8 @@ class TextFile {
 
   [[nodiscard]] DosError TryOpenRead(std::string_view dos_name);
   [[nodiscard]] DosError TryCreate(std::string_view dos_name);
+  // As RecordFile::TryCreateAfresh.
+  [[nodiscard]] DosError TryCreateAfresh(std::string_view dos_name);
   void OpenRead(std::string_view dos_name);
   void Create(std::string_view dos_name);
 
@@ -109,6 +118,8 @@ class TextFile {
   const std::string& HostPath() const;
 
  private:
+  DosError TryCreateAs(std::string_view dos_name, bool afresh);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -176,6 +176,16 @@ int Chmod(const std::string& path, mode_t mode) {
   return Result(::chmod(path.c_str(), mode));
 }
 
+int ChmodEntry(const std::string& path, mode_t mode) {
+  if (int injected = Injected()) return injected;
+  return Result(::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW));
+}
+
+int ChownEntry(const std::string& path, uid_t user, gid_t group) {
+  if (int injected = Injected()) return injected;
+  return Result(::lchown(path.c_str(), user, group));
+}
+
 int MakeDirectory(const std::string& path) {
   if (int injected = Injected()) return injected;
   return Result(::mkdir(path.c_str(), 0777));  // the umask decides, as for new files

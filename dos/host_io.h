@@ -46,6 +46,9 @@ int FileChmod(int fd, mode_t mode);
 int Unlink(const std::string& path);
 int Rename(const std::string& from, const std::string& to);
 int Chmod(const std::string& path, mode_t mode);
+// Chmod and chown of the entry itself, never through a symbolic link.
+int ChmodEntry(const std::string& path, mode_t mode);
+int ChownEntry(const std::string& path, uid_t user, gid_t group);
 int MakeDirectory(const std::string& path);
 int SyncDirectory(const std::string& path);
 // A directory search the caller asked for (find first/next).

@@ -7,6 +7,7 @@
 
 #include "dos/dos_path.h"
 #include "dos/host_io.h"
+#include "dos/in_place.h"
 #include "dos/name_cache.h"
 
 namespace dos::detail {
@@ -24,8 +25,10 @@ bool Refused(const struct stat& info, bool follow_links) {
   return NotAFile(info) || (!follow_links && !S_ISREG(info.st_mode));
 }
 
-// Refusals DOS makes that the host may not (root may write anything).
+// Refusals DOS makes that the host may not (root may write anything), and
+// entries that would redirect the write (dos/in_place.h).
 DosError CheckWritable(const std::string& host_path, bool follow_links) {
+  if (InPlaceRefusalOf(host_path, follow_links) != Refusal::None) return DosError::AccessDenied;
   struct stat info {};
   int code = follow_links ? host::Stat(host_path, info) : host::LinkStat(host_path, info);
   if (code != 0) return DosError::None;  // let open report it
@@ -88,6 +91,7 @@ OpenedFile Finish(OpenedFile file, bool follow_links, bool made_here = false) {
 OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow_links) {
   Resolved resolved = Resolve(dos_name);
   if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  follow_links = follow_links && !LinksRefusedIn(resolved.parent);
   if (!resolved.exists) return Failed(MissingError(resolved), resolved.host_path);
   if (for_writing) {
     DosError refusal = CheckWritable(resolved.host_path, follow_links);
@@ -103,6 +107,7 @@ OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow
 OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links) {
   Resolved resolved = Resolve(dos_name);
   if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  follow_links = follow_links && !LinksRefusedIn(resolved.parent);
   if (!resolved.parent_exists) return Failed(DosError::PathNotFound, resolved.host_path);
   if (resolved.exists) {
     DosError refusal = CheckWritable(resolved.host_path, follow_links);
@@ -114,6 +119,31 @@ OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links) {
   if (code != 0) return Failed(OpenError(code, follow_links, DosError::PathNotFound), file.host_path);
   if (!resolved.exists) NoteAdded(resolved.parent, resolved.leaf);
   return Finish(std::move(file), follow_links, !resolved.exists);
+}
+
+OpenedFile CreateAfresh(std::string_view dos_name) {
+  Resolved resolved = Resolve(dos_name);
+  if (resolved.error != DosError::None) return Failed(resolved.error, {});
+  if (!resolved.parent_exists) return Failed(DosError::PathNotFound, resolved.host_path);
+  if (resolved.exists) {
+    struct stat info {};
+    if (host::LinkStat(resolved.host_path, info) == 0 && S_ISDIR(info.st_mode)) {
+      return Failed(DosError::AccessDenied, resolved.host_path);
+    }
+    if (int code = host::Unlink(resolved.host_path); code != 0 && code != ENOENT) {
+      return Failed(host::ErrorOf(code), resolved.host_path);
+    }
+    NoteRemoved(resolved.parent, resolved.leaf);
+  }
+  OpenedFile file;
+  file.host_path = resolved.host_path;
+  constexpr int Flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY;
+  int code = host::Open(file.host_path, Flags, 0666, file.fd);
+  // EEXIST: an entry put there since it was removed; it is not taken over.
+  if (code == EEXIST) return Failed(DosError::AccessDenied, file.host_path);
+  if (code != 0) return Failed(OpenError(code, false, DosError::PathNotFound), file.host_path);
+  NoteAdded(resolved.parent, resolved.leaf);
+  return Finish(std::move(file), false, true);
 }
 
 }  // namespace dos::detail

@@ -20,12 +20,19 @@ struct OpenedFile {
 
 // Opens an existing file; for writing, a read-only file (no owner write
 // bit) is refused with error 5 whoever runs the program. Without
-// `follow_links`, a symbolic link at the name, and anything there that is
-// not a plain file, is refused with error 5 and never opened through.
+// `follow_links`, or in a directory named by RefuseLinksIn (dos/in_place.h),
+// a symbolic link at the name, and anything there that is not a plain
+// file, is refused with error 5 and never opened through.
 OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow_links = true);
 
 // Creates the file or truncates it; refuses a read-only one with error 5.
 // A new file always gets the owner's write bit. `follow_links` as above.
 OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links = true);
+
+// Creates the file afresh, never through a link and never into a file that
+// another name shares: whatever entry has the name (a work file left by a
+// stop, a link, which goes without its target) is removed first, and the
+// new file is created exclusively. A directory of that name is error 5.
+OpenedFile CreateAfresh(std::string_view dos_name);
 
 }  // namespace dos::detail

@@ -11,6 +11,7 @@
 #include "dos/filesystem.h"
 #include "dos/host_io.h"
 #include "dos/name_cache.h"
+#include "dos/whole_file.h"
 
 namespace dos {
 namespace {
@@ -42,34 +43,53 @@ int Fill(int fd, std::span<const std::uint8_t> bytes, bool& write_bit_known) {
   return host::FileChmod(fd, (info.st_mode & 07777) | S_IWUSR);
 }
 
-int Fill(int fd, std::span<const std::uint8_t> bytes) {
-  bool write_bit_known = false;
-  return Fill(fd, bytes, write_bit_known);
-}
-
 DosError ErrorOfLinking(int code) {
   return code == EEXIST ? DosError::FileExists : host::ErrorOf(code);
 }
 
+// Where an unnamed file is made and named: a directory by its path, or a
+// directory held open (`dir_fd`), for which the names above it are not
+// looked up again.
+struct Place {
+  int dir_fd = -1;   // -1: by path
+  std::string dir;   // the directory's host path
+  std::string name;  // the new file's name in it
+  std::string path;  // both joined, by path
+};
+
+int OpenUnnamedIn(const Place& place, int& fd) {
+  return place.dir_fd < 0 ? host::OpenUnnamed(place.dir, fd) : host::OpenUnnamedAt(place.dir_fd, fd);
+}
+
+int LinkUnnamedIn(const Place& place, int fd) {
+  return place.dir_fd < 0 ? host::LinkUnnamed(fd, place.path) : host::LinkUnnamedAt(fd, place.dir_fd, place.name);
+}
+
 // The unnamed way: nothing of the file has a name until the link gives it
-// the target's. nullopt when the host cannot make or name an unnamed file
-// here (the file system lacks O_TMPFILE, /proc is not mounted); the work
-// name is tried then.
-std::optional<DosError> PublishUnnamed(const detail::Resolved& target, std::span<const std::uint8_t> bytes) {
+// its own. nullopt when the host cannot make or name an unnamed file here
+// (the file system lacks O_TMPFILE, /proc is not mounted); the caller goes
+// by the work name then. `write_bit_known` as for Fill.
+std::optional<DosError> PublishUnnamed(const Place& place, std::span<const std::uint8_t> bytes,
+                                       bool& write_bit_known) {
   int fd = -1;
-  if (work_names_only || host::OpenUnnamed(target.parent, fd) != 0) return std::nullopt;
-  if (int code = Fill(fd, bytes)) {
+  if (OpenUnnamedIn(place, fd) != 0) return std::nullopt;
+  if (int code = Fill(fd, bytes, write_bit_known)) {
     (void)host::Close(fd);  // the unnamed file goes with its descriptor
     return host::ErrorOf(code, host::Direction::Write);
   }
-  const int linked = host::LinkUnnamed(fd, target.host_path);
+  const int linked = LinkUnnamedIn(place, fd);
   const int closed = host::Close(fd);
   if (linked == ENOENT) return std::nullopt;
   if (linked != 0) return ErrorOfLinking(linked);
-  detail::NoteAdded(target.parent, target.leaf);
+  if (place.dir_fd < 0) {
+    detail::NoteAdded(place.dir, place.name);
+  } else {
+    detail::NoteAddedAt(place.dir_fd, place.dir, place.name);
+  }
   if (closed != 0) {
     // The bytes may not all have reached the file: take the name back.
-    if (host::Unlink(target.host_path) == 0) detail::NoteRemoved(target.parent, target.leaf);
+    const int removed = place.dir_fd < 0 ? host::Unlink(place.path) : host::UnlinkAt(place.dir_fd, place.name);
+    if (removed == 0) detail::NoteRemoved(place.dir, place.name);
     return host::ErrorOf(closed, host::Direction::Write);
   }
   return DosError::None;
@@ -84,7 +104,7 @@ void Abandon(const detail::Resolved& work) {
 // target unless the target has appeared meanwhile.
 DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view dos_name,
                               std::span<const std::uint8_t> bytes) {
-  const detail::Resolved work = detail::Resolve(PublishWorkName(dos_name));
+  const detail::Resolved work = detail::Resolve(WorkNameOf(dos_name));
   if (work.error != DosError::None) return work.error;
   // Never through a link, and never into a file another name shares: a
   // work file left by a stop is removed and made afresh.
@@ -94,7 +114,8 @@ DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view d
   if (code == EEXIST && host::Unlink(work.host_path) == 0) code = host::Open(work.host_path, Flags, 0666, fd);
   if (code != 0) return host::ErrorOf(code);
   detail::NoteAdded(work.parent, work.leaf);
-  code = Fill(fd, bytes);
+  bool write_bit_known = false;
+  code = Fill(fd, bytes, write_bit_known);
   const int closed = host::Close(fd);
   if (code == 0) code = closed;
   if (code != 0) {
@@ -140,31 +161,11 @@ DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std
     case detail::Lookup::Outcome::Failed: return lookup.error;
     case detail::Lookup::Outcome::Missing: break;
   }
-  int fd = -1;
+  const Place place{fd_, host_dir_, detail::NewCase(std::string(leaf)), {}};
+  if (std::optional<DosError> done = PublishUnnamed(place, bytes, write_bit_known_)) return *done;
   // A host without unnamed files here: this file, and the next, by name.
-  if (host::OpenUnnamedAt(fd_, fd) != 0) {
-    Close();
-    return PublishByName(leaf, bytes);
-  }
-  if (int code = Fill(fd, bytes, write_bit_known_)) {
-    (void)host::Close(fd);  // the unnamed file goes with its descriptor
-    return host::ErrorOf(code, host::Direction::Write);
-  }
-  const std::string name = detail::NewCase(std::string(leaf));
-  const int linked = host::LinkUnnamedAt(fd, fd_, name);
-  const int closed = host::Close(fd);
-  if (linked == ENOENT) {  // no /proc to name it through
-    Close();
-    return PublishByName(leaf, bytes);
-  }
-  if (linked != 0) return ErrorOfLinking(linked);
-  detail::NoteAddedAt(fd_, host_dir_, name);
-  if (closed != 0) {
-    // The bytes may not all have reached the file: take the name back.
-    if (host::UnlinkAt(fd_, name) == 0) detail::NoteRemoved(host_dir_, name);
-    return host::ErrorOf(closed, host::Direction::Write);
-  }
-  return DosError::None;
+  Close();
+  return PublishByName(leaf, bytes);
 }
 
 void PublishDirectory::Close() {
@@ -172,24 +173,16 @@ void PublishDirectory::Close() {
   fd_ = -1;
 }
 
-std::string PublishWorkName(std::string_view dos_name) {
-  const std::size_t leaf = LeafStart(dos_name);
-  const std::size_t dot = dos_name.rfind('.');
-  const bool dotted = dot != std::string_view::npos && dot >= leaf;
-  if (dotted && dot + 1 < dos_name.size() && dos_name.back() != '$') {
-    std::string work(dos_name);
-    work.back() = '$';
-    return work;
-  }
-  return std::string(dos_name.substr(0, dotted ? dot : dos_name.size())) + ".$$$";
-}
-
 DosError TryPublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
   const detail::Resolved target = detail::Resolve(dos_name);
   if (target.error != DosError::None) return target.error;
   if (!target.parent_exists) return DosError::PathNotFound;
   if (target.exists) return DosError::FileExists;
-  if (std::optional<DosError> done = PublishUnnamed(target, bytes)) return *done;
+  bool write_bit_known = false;
+  const Place place{-1, target.parent, target.leaf, target.host_path};
+  if (!work_names_only) {
+    if (std::optional<DosError> done = PublishUnnamed(place, bytes, write_bit_known)) return *done;
+  }
   return PublishUnderWorkName(target, dos_name, bytes);
 }
 
@@ -201,7 +194,7 @@ void PublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> byt
 }
 
 int RemoveUnpublished(std::string_view pattern) {
-  const std::string work_pattern = PublishWorkName(pattern);
+  const std::string work_pattern = WorkNameOf(pattern);
   const std::string dir = work_pattern.substr(0, LeafStart(work_pattern));
   int removed = 0;
   for (const DirEntry& entry : FindAll(work_pattern, attr::AnyFile)) {

@@ -15,7 +15,7 @@ namespace dos {
 
 // Writes `bytes` as the new file `dos_name`. The file is written without a
 // name (O_TMPFILE) and then linked to its name where the host offers that,
-// else written under its work name (PublishWorkName) and renamed. A name
+// else written under its work name (WorkNameOf, dos/whole_file.h) and renamed. A name
 // that exists in any letter case is never replaced: FileExists (80), and
 // nothing is written. On any failure nothing is left under the name or the
 // work name (save a work file that even its removal failed on).
@@ -56,11 +56,6 @@ class PublishDirectory {
   int fd_ = -1;           // -1: each file goes by its full name
   bool write_bit_known_ = false;
 };
-
-// The work name of a file being published: "12.MSG" is written as
-// "12.MS$"; a name without an extension, or whose extension already ends
-// in '$', gets the extension "$$$". Works on patterns as well ("*.MSG").
-std::string PublishWorkName(std::string_view dos_name);
 
 // Removes the work files that publishing names matching `pattern` (such as
 // "C:\NET\*.MSG") left behind when a stop cut it short. Returns how many.

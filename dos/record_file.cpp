@@ -42,10 +42,19 @@ DosError RecordFile::TryOpen(std::string_view dos_name, std::size_t record_size,
 }
 
 DosError RecordFile::TryCreate(std::string_view dos_name, std::size_t record_size, Links links) {
+  return TryCreateAs(dos_name, record_size, links == Links::Follow ? Creation::Truncate : Creation::TruncateNoLink);
+}
+
+DosError RecordFile::TryCreateAfresh(std::string_view dos_name, std::size_t record_size) {
+  return TryCreateAs(dos_name, record_size, Creation::Afresh);
+}
+
+DosError RecordFile::TryCreateAs(std::string_view dos_name, std::size_t record_size, Creation how) {
   if (!state_) state_ = std::make_unique<State>();
   state_->file.reset();
   state_->dos_name = std::string(dos_name);
-  detail::OpenedFile opened = detail::CreateTruncated(dos_name, links == Links::Follow);
+  detail::OpenedFile opened = how == Creation::Afresh ? detail::CreateAfresh(dos_name)
+                                                      : detail::CreateTruncated(dos_name, how == Creation::Truncate);
   if (opened.error != DosError::None) return opened.error;
   state_->file = std::make_unique<detail::BufferedFile>(std::move(opened), std::string(dos_name), true);
   state_->record_size = record_size == 0 ? 1 : record_size;

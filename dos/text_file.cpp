@@ -60,10 +60,14 @@ DosError TextFile::TryOpenRead(std::string_view dos_name) {
   return DosError::None;
 }
 
-DosError TextFile::TryCreate(std::string_view dos_name) {
+DosError TextFile::TryCreate(std::string_view dos_name) { return TryCreateAs(dos_name, false); }
+
+DosError TextFile::TryCreateAfresh(std::string_view dos_name) { return TryCreateAs(dos_name, true); }
+
+DosError TextFile::TryCreateAs(std::string_view dos_name, bool afresh) {
   state_ = std::make_unique<State>();
   state_->dos_name = std::string(dos_name);
-  detail::OpenedFile opened = detail::CreateTruncated(dos_name);
+  detail::OpenedFile opened = afresh ? detail::CreateAfresh(dos_name) : detail::CreateTruncated(dos_name);
   if (opened.error != DosError::None) return opened.error;
   state_->file = std::make_unique<detail::BufferedFile>(std::move(opened), std::string(dos_name), true);
   return DosError::None;

@@ -69,13 +69,28 @@ run 1 "$inmsg" 'LOGOFF\n' "import input ended" 'Input ended before the question 
 run 1 "$extmsg" '\n' "extract input ended" 'Input ended before the question was answered -- nothing changed.'
 run 2 "$inmsg" 'LOGOFF\nMISSING.MSG\n' "import missing file" 'Runtime error 002'
 run 2 "$extmsg" 'MISSING.MSG\nLOGOFF\n' "extract missing file" 'Runtime error 002'
-# A block not found leaves MSGDUMP.MSG empty, as the extraction always starts it anew.
+# A block not found leaves the edited MSGDUMP.MSG as it was.
+printf 'edited\r\n' > "$dir/MSGDUMP.MSG"
 out=$(cd "$dir" && printf '\nNOSUCH\n' | "$extmsg" 2>"$work/stderr"); rc=$?
 [[ $rc == 1 ]] || fail "extract not found: exit $rc, expected 1"
 grep -qF 'System Message NOSUCH Not Found In Message Files!' <<<"$out" || fail "extract not found: no line"
 [[ $(cat "$work/stderr") == "q-extmsg: block \"NOSUCH\" not found in $dos_dir\\QUILLATE.MSG ($dir/QUILLATE.MSG)" ]] ||
   fail "extract not found: standard error: $(cat "$work/stderr")"
-[[ ! -s $dir/MSGDUMP.MSG ]] || fail "extract not found: MSGDUMP.MSG not emptied"
+[[ $(cat "$dir/MSGDUMP.MSG") == $'edited\r' ]] || fail "extract not found: MSGDUMP.MSG changed"
+[[ ! -e $dir/MSGDUMP.MS\$ && ! -e $dir/msgdump.ms\$ ]] || fail "extract not found: work file left"
+# A full disk during the extraction leaves it as it was too (root mounts a
+# tmpfs too small for the block).
+if [[ $(id -u) == 0 ]] && mkdir "$work/full" && mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
+  { printf 'BIG {\r\n'; head -c 200000 /dev/zero | tr '\0' 'x' | fold -w 200 | sed 's/$/\r/'; printf '}\r\n'; } \
+    >"$work/big.msg"
+  head -c 20000 /dev/zero | tr '\0' 'y' >"$work/full/MSGDUMP.MSG"
+  cp "$work/full/MSGDUMP.MSG" "$work/dump.before"
+  out=$(cd "$work/full" && printf '%s\nBIG\n' "$work/big.msg" | "$extmsg" 2>"$work/stderr"); rc=$?
+  [[ $rc == 101 ]] || fail "extract on a full disk: exit $rc, expected 101: $(cat "$work/stderr")"
+  cmp -s "$work/full/MSGDUMP.MSG" "$work/dump.before" || fail "extract on a full disk: MSGDUMP.MSG changed"
+  [[ $(ls "$work/full" | tr '\n' ' ') == "MSGDUMP.MSG " ]] || fail "extract on a full disk: left $(ls "$work/full")"
+  umount "$work/full"
+fi
 printf 'edited\r\n' > "$dir/MSGDUMP.MSG"
 for program in "$extmsg" "$inmsg"; do
   for option in --help --version; do

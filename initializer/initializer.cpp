@@ -7,6 +7,7 @@
 #include "console/banner.h"
 #include "console/colours.h"
 #include "console/console.h"
+#include "dos/tree_owner.h"
 #include "initializer/build_inputs.h"
 #include "initializer/data_file_writer.h"
 #include "initializer/selector.h"
@@ -98,6 +99,7 @@ std::vector<OutputFile> RunBuilder(const DataFileBuilder& builder) {
 }
 
 int RunInitializer(std::span<char*> args) {
+  dos::ActAsOwnerOf({});  // run by root: the files are the tree owner's
   console::LineEnd();
   console::ShowBanner("Q-INDATA.EXE", "06-02-95", "Quillarine Data File Initialization Utility");
   console::LineEnd();

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/in_place.h"
 #include "mail/board_screen.h"
 #include "mail/high_water.h"
 #include "mail/message_base.h"
@@ -121,7 +122,8 @@ void LeaveBoardAlone(std::int32_t board_number, std::string_view row, std::strin
 }
 
 // The checks made before an operation touches a board: its files must lie
-// inside MessagePath, a network operation needs its own mail directory (an
+// inside MessagePath and be no link leading out of the BBS's directories
+// nor a hard link, a network operation needs its own mail directory (an
 // empty NetMailPath would be whatever directory the run started in) whose
 // mark is a plain file (a linked mark is never followed), and a
 // message base of which one half is missing is never completed with an
@@ -133,19 +135,28 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
                     "BaseName \"" + Printable(board.BaseName) + "\" is not a DOS file name");
     return false;
   }
+  const BoardBase base = BoardNames(config.MessagePath, board.BaseName);
+  for (const std::string* file : {&base.IndexName, &base.TextName}) {
+    if (const dos::Refusal refusal = dos::InPlaceRefusal(*file, dos::Links::Follow); refusal != dos::Refusal::None) {
+      LeaveBoardAlone(board_number, " " + RefusedFileCell(file->substr(file->find_last_of("\\/:") + 1), refusal),
+                      dos::ExpandPath(*file) + " (" + dos::HostPath(*file) + ") is " +
+                          std::string(dos::RefusalText(refusal)) + ", never written through");
+      return false;
+    }
+  }
   if (Settings().Operation != Operation::Pack && board.NetMailPath.empty()) {
     LeaveBoardAlone(board_number, " No network mail directory set", "no network mail directory set (NetMailPath)");
     return false;
   }
   if (Settings().Operation != Operation::Pack) {
-    if (const std::string_view refusal = MarkRefusal(board.NetMailPath); !refusal.empty()) {
-      LeaveBoardAlone(board_number, refusal == "a symbolic link" ? " HI-WATER.MRK is a link" : " HI-WATER.MRK not a file",
+    if (const dos::Refusal refusal = MarkRefusal(board.NetMailPath); refusal != dos::Refusal::None) {
+      LeaveBoardAlone(board_number, " " + RefusedFileCell(HighWaterName, refusal),
                       ExpandedMessageDir(board.NetMailPath) + std::string(HighWaterName) + " is " +
-                          std::string(refusal) + ", never followed");
+                          std::string(dos::RefusalText(refusal)) + ", never followed");
       return false;
     }
   }
-  if (const std::optional<std::string> missing = MissingHalf(BoardNames(config.MessagePath, board.BaseName))) {
+  if (const std::optional<std::string> missing = MissingHalf(base)) {
     const std::string file_name = missing->substr(missing->find_last_of("\\/:") + 1);
     LeaveBoardAlone(board_number, " " + file_name + " file not found",
                     dos::DescribeFailure(*missing, dos::DosError::FileNotFound) + ", while the other half of " +
@@ -185,6 +196,21 @@ bool LockBoardList(LoadedConfig& loaded) {
   return false;
 }
 
+// Links in the tree may lead only into the BBS's own directories: the home,
+// SystemPath, MessagePath and every board's mail directory; in a mail
+// directory, which the mailer fills, no entry is opened through a link.
+void ConfineLinks(LoadedConfig& loaded) {
+  dos::AllowLinksInto(records::BbsHomeName());
+  dos::AllowLinksInto(loaded.Config.SystemPath);
+  dos::AllowLinksInto(loaded.Config.MessagePath);
+  for (std::int32_t board_number = 1; board_number <= loaded.Boards.Size(); ++board_number) {
+    const records::BoardRecord board = ReadBoard(loaded.Boards, board_number);
+    if (board.NetMailPath.empty()) continue;
+    dos::AllowLinksInto(board.NetMailPath);
+    dos::RefuseLinksIn(board.NetMailPath);
+  }
+}
+
 }  // namespace
 
 void ProcessBoards(const Operations& operations) {
@@ -202,6 +228,7 @@ void ProcessBoards(const Operations& operations) {
   state.DoneCount = 0;
   if (!loaded || state.AbortRequested) return;
   if (!LockBoardList(*loaded)) return;
+  ConfineLinks(*loaded);
   const std::int16_t only_board = Settings().OnlyBoard;
   if (only_board > 0) {
     PollKeys();

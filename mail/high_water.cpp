@@ -4,6 +4,7 @@
 
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "dos/whole_file.h"
 #include "mail/message_dir.h"
 #include "records/codec.h"
 
@@ -12,9 +13,6 @@ namespace mail {
 namespace {
 
 constexpr std::size_t WordSize = 2;
-// The mark is made under this name and then renamed, so that it never
-// exists shorter than its word.
-constexpr std::string_view WorkName = "HI-WATER.MR$";
 
 std::string InDir(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -41,9 +39,9 @@ void WriteWord(dos::RecordFile& file, std::uint16_t value) {
 // A failed open of the mark; a link or another entry that is no plain file
 // is named as such, since the DOS error alone would not tell the sysop.
 [[noreturn]] void FailOpening(std::string_view dir, dos::DosError error) {
-  const std::string_view refusal = MarkRefusal(dir);
+  const dos::Refusal refusal = MarkRefusal(dir);
   std::string name = MarkName(dir);
-  if (!refusal.empty()) name += " (" + std::string(refusal) + ")";
+  if (refusal != dos::Refusal::None) name += " (" + std::string(dos::RefusalText(refusal)) + ")";
   dos::Fail(error, "opening", name);
 }
 
@@ -56,36 +54,27 @@ bool OpenExisting(dos::RecordFile& file, std::string_view dir) {
   return true;
 }
 
-// Creates the mark holding `value`: written and synced under the work name,
-// then renamed into place. A work file left by an earlier stop (or anything
-// else under that name) is removed first; a failure removes it too and is
-// reported for the mark, the file the sysop knows.
+// Creates the mark holding `value`, written whole (dos::WriteWhole), so
+// that it never exists shorter than its word.
 void CreateWhole(std::string_view dir, std::uint16_t value) {
-  const std::string work = InDir(dir, WorkName);
-  (void)dos::TryDelete(work);
-  try {
-    dos::RecordFile file;
-    file.Create(work, WordSize, dos::Links::Refuse);
-    WriteWord(file, value);
-    file.Sync();
-    file.Close();
-    dos::Replace(work, MarkName(dir));
-  } catch (const dos::RuntimeError& e) {
-    (void)dos::TryDelete(work);
-    dos::Fail(e.Error(), e.Operation(), MarkName(dir));
-  }
+  std::array<std::uint8_t, WordSize> bytes{};
+  records::PutU16(bytes, 0, value);
+  dos::WriteWhole(MarkName(dir), bytes);
 }
 
 }  // namespace
 
-std::string_view MarkRefusal(std::string_view dir) {
-  const std::vector<dos::DirEntry> found =
-      dos::FindAll(MarkName(dir), dos::attr::AnyFile | dos::attr::Directory);
-  for (const dos::DirEntry& entry : found) {
-    if (entry.kind == dos::EntryKind::Link) return "a symbolic link";
-    if (entry.kind != dos::EntryKind::File) return "not a plain file";
+dos::Refusal MarkRefusal(std::string_view dir) { return dos::InPlaceRefusal(MarkName(dir), dos::Links::Refuse); }
+
+std::string RefusedFileCell(std::string_view file_name, dos::Refusal refusal) {
+  switch (refusal) {
+    case dos::Refusal::SymbolicLink:
+    case dos::Refusal::LinkLeadsOut: return std::string(file_name) + " is a link";
+    case dos::Refusal::HardLink: return std::string(file_name) + " is a hard link";
+    case dos::Refusal::NotPlainFile:
+    case dos::Refusal::None: break;
   }
-  return {};
+  return std::string(file_name) + " not a file";
 }
 
 std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files) {
@@ -133,7 +122,7 @@ HighWaterCounter::HighWaterCounter(std::string_view dir) {
 
 dos::DosError HighWaterCounter::TryOpenOrCreate(std::string_view dir) {
   const dos::DosError error = file_.TryOpen(MarkName(dir), WordSize, dos::Access::ReadWrite, dos::Links::Refuse);
-  if (error == dos::DosError::AccessDenied && !MarkRefusal(dir).empty()) return error;
+  if (error == dos::DosError::AccessDenied && MarkRefusal(dir) != dos::Refusal::None) return error;
   if (error == dos::DosError::FileNotFound) {
     CreateWhole(dir, 1);
     if (!OpenExisting(file_, dir)) dos::Fail(dos::DosError::FileNotFound, "opening", MarkName(dir));

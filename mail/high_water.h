@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/file.h"
+#include "dos/in_place.h"
 #include "mail/message_dir.h"
 
 namespace mail {
@@ -20,9 +21,13 @@ constexpr std::string_view HighWaterName = "HI-WATER.MRK";
 // naming it. A missing mark is created whole: written under a work name,
 // then renamed, so that it never exists shorter than its word.
 
-// Why the directory's mark cannot be used ("a symbolic link", "not a plain
-// file"), or empty when it is a plain file or missing.
-std::string_view MarkRefusal(std::string_view dir);
+// Why the directory's mark cannot be used (a symbolic link, a hard link,
+// not a plain file), or None when it is a plain file or missing.
+dos::Refusal MarkRefusal(std::string_view dir);
+
+// The board table's cell for a file refused: "HI-WATER.MRK is a link",
+// "GENERAL.IDX is a hard link", "HI-WATER.MRK not a file".
+std::string RefusedFileCell(std::string_view file_name, dos::Refusal refusal);
 
 // The highest non-negative message number of the files, at least 1.
 std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files);

@@ -8,11 +8,13 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/program_info.h"
+#include "dos/tree_owner.h"
 #include "mail/board_screen.h"
 #include "mail/command_line.h"
 #include "mail/operations.h"
 #include "mail/run_mailer.h"
 #include "mail/run_state.h"
+#include "records/config_location.h"
 
 namespace {
 
@@ -27,7 +29,10 @@ int RunQuimail(std::span<char*> args) {
     console::ReportOnStandardError(std::move(*line));
     mail::RaiseExitStatus(2);
   }
-  if (!settings.ShowUsage) mail::RunMailer(mail::MailOperations());
+  if (!settings.ShowUsage) {
+    dos::ActAsOwnerOf(records::BbsHomeName());  // run by root: the files are the tree owner's
+    mail::RunMailer(mail::MailOperations());
+  }
   console::SetBackground(console::colour::Black);
   console::SetForeground(console::colour::LightGrey);
   console::LineEnd();

@@ -1,6 +1,7 @@
 #include "mail/pack.h"
 
 #include "dos/filesystem.h"
+#include "dos/whole_file.h"
 #include "mail/board_screen.h"
 #include "mail/index_reader.h"
 #include "mail/run_state.h"
@@ -43,40 +44,30 @@ void CopyKeptMessages(IndexReader& index, std::int64_t keep_from, PackFiles& fil
   }
 }
 
-// A work file that will take a board file's place is on the disk before
-// any rename.
-void CloseWorkFile(dos::RecordFile& file, bool keep) {
-  if (keep) file.Sync();
-  file.Close();
-}
-
-// After a failure before the board's files are replaced (a full disk, a
-// damaged text file), the board is as it was and the half-built work files
-// would only take room: they go, the index work file first.
-void RemoveWorkFiles(const BoardWorkNames& work) {
-  (void)dos::TryDelete(work.IndexName);
-  (void)dos::TryDelete(work.TextName);
-}
+// The work files of one pack (dos::WholeFile): made afresh, and removed on
+// a failure or a stop before the board's files are replaced, the index
+// work file first (a .MT$ left alone is never taken for a finished pack,
+// an .ID$ left alone could be).
+struct WorkFiles {
+  dos::WholeFile Text;
+  dos::WholeFile Index;
+};
 
 // Puts the packed files in place. The text goes first: until then the
 // board is untouched and the .MT$ beside the .ID$ marks the pack as
 // unfinished; after it, the .ID$ alone matches the new text exactly and
-// OpenBoardBase finishes the job should we stop before the second rename.
-void ReplaceBoardFiles(const BoardBase& base, const BoardWorkNames& work) {
-  if (const dos::DosError error = dos::TryReplace(work.TextName, base.TextName); error != dos::DosError::None) {
-    // While the .MT$ is there the board's text is the old one: the board is
-    // as it was and the work files can go.
-    if (dos::Exists(work.TextName)) RemoveWorkFiles(work);
-    dos::Fail(error, "renaming", work.TextName);
+// OpenBoardBase finishes the job should we stop before the second rename,
+// so from the text's rename on the .ID$ stays whatever happens.
+void ReplaceBoardFiles(const BoardBase& base, const BoardWorkNames& names, WorkFiles& work) {
+  work.Index.Keep();
+  try {
+    work.Text.Install(base.TextName, "renaming");
+  } catch (const dos::RuntimeError&) {
+    // The board's text is the old one: the board is as it was.
+    if (!work.Text.Placed()) (void)dos::TryDelete(names.IndexName);
+    throw;
   }
-  dos::Replace(work.IndexName, base.IndexName);
-}
-
-// The index work file goes first: a .MT$ left alone is never taken for a
-// finished pack, an .ID$ left alone could be.
-void DeleteWorkFiles(const BoardWorkNames& work) {
-  dos::Delete(work.IndexName);
-  dos::Delete(work.TextName);
+  work.Index.Install(base.IndexName, "renaming");
 }
 
 // What a pack found and built.
@@ -87,12 +78,15 @@ struct PackResult {
 
 // Sizing, verifying and copying into the work files (steps 2 to 7 of a
 // pack); the board's own files are only read.
-PackResult BuildWorkFiles(const BoardBase& base, const BoardWorkNames& work, std::uint16_t max_messages) {
-  dos::RecordFile index_file, text_file, index_work, text_work;
+PackResult BuildWorkFiles(const BoardBase& base, const BoardWorkNames& names, WorkFiles& work,
+                          std::uint16_t max_messages) {
+  dos::RecordFile index_file, text_file;
   index_file.Open(base.IndexName, MessageIndexRecord::Size);
   text_file.Open(base.TextName, 1);
-  text_work.Create(work.TextName, 1);
-  index_work.Create(work.IndexName, MessageIndexRecord::Size);
+  work.Text.Create(names.TextName, 1);
+  work.Index.Create(names.IndexName, MessageIndexRecord::Size);
+  dos::RecordFile& index_work = work.Index.Records();
+  dos::RecordFile& text_work = work.Text.Records();
   IndexReader index(index_file);
   PackResult result;
   result.Records = std::int64_t{base.LastIndex} + 1;
@@ -109,8 +103,13 @@ PackResult BuildWorkFiles(const BoardBase& base, const BoardWorkNames& work, std
   }
   index_file.Close();
   text_file.Close();
-  CloseWorkFile(text_work, result.NeedsPacking);
-  CloseWorkFile(index_work, result.NeedsPacking);
+  // Both work files are whole on the disk before the first rename.
+  if (result.NeedsPacking) {
+    text_work.Sync();
+    index_work.Sync();
+  }
+  text_work.Close();
+  index_work.Close();
   return result;
 }
 
@@ -139,18 +138,14 @@ void PackBoard(std::string_view message_path, std::string_view base_name, std::u
   ShowOperation("Packing Messages ", ProgressColour);
   ShowTally("0", ProgressColour);
   const BoardBase base = OpenBoardBase(message_path, base_name);
-  const BoardWorkNames work = WorkNames(base);
-  PackResult result;
-  try {
-    result = BuildWorkFiles(base, work, max_messages);
-  } catch (const dos::RuntimeError&) {
-    RemoveWorkFiles(work);
-    throw;
-  }
+  const BoardWorkNames names = WorkNames(base);
+  WorkFiles work;
+  const PackResult result = BuildWorkFiles(base, names, work, max_messages);
   if (result.NeedsPacking) {
-    ReplaceBoardFiles(base, work);
+    ReplaceBoardFiles(base, names, work);
   } else {
-    DeleteWorkFiles(work);
+    work.Index.Discard();
+    work.Text.Discard();
     state.BoardTally = static_cast<std::int32_t>(result.Records);
   }
   ShowOperation("Finished Packing", ProgressColour);

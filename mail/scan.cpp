@@ -83,7 +83,7 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
 bool WrittenBeforeStop(std::string_view dir, const std::string& bytes) {
   const std::string name = std::string(dir) + IntToText(ReadHighWater(dir)) + ".MSG";
   dos::RecordFile file;
-  if (file.TryOpen(name, 1, dos::Access::Read) != dos::DosError::None) return false;
+  if (file.TryOpen(name, 1, dos::Access::Read, dos::Links::Refuse) != dos::DosError::None) return false;
   bool same = file.SizeBytes() == static_cast<std::int64_t>(bytes.size());
   if (same) {
     std::string found(bytes.size(), '\0');

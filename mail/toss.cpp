@@ -356,11 +356,10 @@ class BoardToss {
   // A mark that is a link, or no plain file, is never followed: the board
   // is left as it is.
   void RefuseMark() {
-    const std::string_view refusal = MarkRefusal(dir_);
-    const bool link = refusal == "a symbolic link";
-    ShowOperation(link ? "HI-WATER.MRK is a link" : "HI-WATER.MRK not a file", FailureColour);
+    const dos::Refusal refusal = MarkRefusal(dir_);
+    ShowOperation(RefusedFileCell(HighWaterName, refusal), FailureColour);
     console::ReportOnStandardError("quimail: " + ExpandedMessageDir(dir_) + std::string(HighWaterName) + " is " +
-                                   std::string(refusal) + ", never followed: board \"" +
+                                   std::string(dos::RefusalText(refusal)) + ", never followed: board \"" +
                                    StripAllColorCodes(board_.Description) + "\" not tossed");
     RaiseExitStatus(1);
   }

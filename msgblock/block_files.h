@@ -12,8 +12,9 @@ constexpr std::string_view WorkFile = "QUITEMP.$$$";
 
 enum class ExtractResult { Extracted, NotFound, SameFile };
 
-// Copies block `name` of `message_file` into MSGDUMP.MSG (emptied first).
-// NotFound leaves MSGDUMP.MSG empty; SameFile (the message file is
+// Copies block `name` of `message_file` into MSGDUMP.MSG, written whole
+// (MSGDUMP.MS$ renamed over it) once the block is found. NotFound, and any
+// failure, leave MSGDUMP.MSG as it was; SameFile (the message file is
 // MSGDUMP.MSG itself) touches nothing. Failing file operations throw
 // dos::RuntimeError; a missing message file stops before MSGDUMP.MSG.
 ExtractResult ExtractBlock(std::string_view message_file, std::string_view name);
@@ -22,13 +23,9 @@ enum class ImportResult { Replaced, NotFound, SameFile };
 
 // Replaces the text of block `name` of `message_file` by MSGDUMP.MSG, built
 // in QUITEMP.$$$. NotFound leaves the message file unchanged and removes
-// QUITEMP.$$$; SameFile (the message file is MSGDUMP.MSG or QUITEMP.$$$
+// QUITEMP.$$$, as does any failure and a stop signal; SameFile (the message file is MSGDUMP.MSG or QUITEMP.$$$
 // itself) touches nothing. At every moment the message file holds either
 // its old or its new content, whole.
 ImportResult ImportBlock(std::string_view message_file, std::string_view name);
-
-// The directory part of a DOS name, up to its last '\', '/' or ':'; empty
-// for a bare name.
-std::string DirectoryPart(std::string_view dos_name);
 
 }  // namespace msgblock

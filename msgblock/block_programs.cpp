@@ -7,6 +7,7 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "dos/filesystem.h"
+#include "dos/tree_owner.h"
 #include "msgblock/block_files.h"
 #include "msgblock/block_format.h"
 
@@ -64,6 +65,7 @@ std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\
 }  // namespace
 
 int RunExtract() {
+  dos::ActAsOwnerOf({});  // run by root: the files are the tree owner's
   constexpr std::string_view Program = "q-extmsg";
   console::ShowBanner("Q-EXTMSG v1.01", BannerDate,
                       "Main Quillarine External Block Message File Extract Routines.");
@@ -90,6 +92,7 @@ int RunExtract() {
 }
 
 int RunImport() {
+  dos::ActAsOwnerOf({});  // run by root: the files are the tree owner's
   constexpr std::string_view Program = "q-inmsg";
   console::ShowBanner("Q-INMSG v1.01", BannerDate, "Main Quillarine External Block Message File Import Routines.");
   console::LineEnd();

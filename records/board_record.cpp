@@ -10,11 +10,9 @@ namespace records {
 namespace {
 
 constexpr std::size_t DescriptionOffset = 0;
-constexpr std::size_t DescriptionWidth = BoardRecord::DescriptionWidth;
 constexpr std::size_t BaseNameOffset = 41;
 constexpr std::size_t BaseNameWidth = BoardRecord::BaseNameWidth;
 constexpr std::size_t NetMailPathOffset = 54;
-constexpr std::size_t NetMailPathWidth = BoardRecord::NetMailPathWidth;
 constexpr std::size_t MaxMessagesOffset = 158;
 constexpr std::size_t NetTypeOffset = 188;
 constexpr std::size_t TearColorOffset = 243;

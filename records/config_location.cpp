@@ -7,10 +7,11 @@
 namespace records {
 
 std::string SystemConfigName() {
-  const std::optional<std::string> home = dos::GetEnv("QUI");
-  if (home && !home->empty()) return *home + "\\QUILLATE.DAT";
-  return "QUILLATE.DAT";
+  const std::string home = BbsHomeName();
+  return home.empty() ? "QUILLATE.DAT" : home + "\\QUILLATE.DAT";
 }
+
+std::string BbsHomeName() { return dos::GetEnv("QUI").value_or(""); }
 
 std::string BoardListName(const SystemConfig& config) { return config.SystemPath + "BOARDS.DAT"; }
 

@@ -14,6 +14,10 @@ namespace records {
 // current directory.
 std::string SystemConfigName();
 
+// The BBS home, the directory of SystemConfigName(): QUI when it is set and
+// not empty, else empty (the current directory).
+std::string BbsHomeName();
+
 // SystemPath + "BOARDS.DAT", joined as they are.
 std::string BoardListName(const SystemConfig& config);
 

@@ -15,6 +15,8 @@ packages+=(file)
 packages+=(libtomlplusplus-dev libssl-dev openssl)
 # q-news reads posted articles with GMime (found through pkg-config).
 packages+=(pkg-config libgmime-3.0-dev)
+# scripts/test.sh builds with clang too and runs clang-tidy (run-clang-tidy).
+packages+=(clang clang-tidy)
 for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite twice: a plain build with
 # warnings as errors, then the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Both suites run even when the first has
-# failures; the last line sums up both ("N passed, M failed"), and the exit
+# UndefinedBehaviorSanitizer; then builds the tree with clang, warnings as
+# errors, and runs clang-tidy (the checks of .clang-tidy) over the product
+# folders. Every step runs even when an earlier one has failures; the last line sums up both ("N passed, M failed"), and the exit
 # status fails when either build or any test failed. JOBS sets the number of
 # parallel jobs (default: the number of processors).
 set -euo pipefail
@@ -58,8 +59,31 @@ run_suite plain build/test
 echo "== sanitizer build (address, undefined)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite sanitizer build/sanitize -DQUI_SANITIZE=ON
 
+# run_clang: the programs built by clang with warnings as errors (built, not
+# run; the tests were built so by the suites above) and clang-tidy over
+# every source of the product folders, from the build's
+# compile_commands.json; a failure of either is a note, so that the exit
+# status fails. About 9 minutes of processor time.
+run_clang() {
+  local dir=build/clang
+  if ! { cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQUI_WERROR=ON -DQUI_TESTS=OFF \
+           >/dev/null &&
+         cmake --build "$dir" -j "$jobs"; }; then
+    notes+=("the clang build failed")
+    return
+  fi
+  local folders="$root/(dos|console|records|mail|initializer|converter|msgblock|boards|news)/"
+  if ! run-clang-tidy -j "$jobs" -quiet -p "$dir" "$folders" >"$dir/clang-tidy.log" 2>&1; then
+    sed 's/\x1b\[[0-9;]*m//g' "$dir/clang-tidy.log" | grep -E '(warning|error):' | sort -u || true
+    notes+=("clang-tidy found problems in the product folders (see $dir/clang-tidy.log)")
+  fi
+}
+
+echo "== clang build (warnings as errors) and clang-tidy"
+run_clang
+
 echo
-echo "== both builds"
+echo "== all builds"
 [ ${#skipped[@]} -eq 0 ] || echo "skipped: ${skipped[*]}"
 for note in "${notes[@]}"; do echo "$note"; done
 echo "$passed passed, $failed failed"

@@ -160,7 +160,18 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
          fs::create_symlink(root_ / "elsewhere.mrk", bbs_ / "netmail/hi-water.mrk");
        },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): a symbolic link, which quimail would write the mark through"},
+           "): a symbolic link, so quimail leaves the board alone"},
+      {"a hard-linked mark",
+       [&] { fs::create_hard_link(bbs_ / "netmail/hi-water.mrk", root_ / "hard-linked.mrk"); },
+       "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
+           "): a hard link (a file with more than one name), so quimail leaves the board alone"},
+      {"an index file linked out of the tree",
+       [&] {
+         fs::rename(bbs_ / "MSGS/GENERAL.IDX", root_ / "elsewhere.idx");
+         fs::create_symlink(root_ / "elsewhere.idx", bbs_ / "MSGS/GENERAL.IDX");
+       },
+       "C:\\BBS\\MSGS\\GENERAL.IDX (" + HostOf("MSGS/GENERAL.IDX") +
+           "): a symbolic link leading out of the BBS's directories, so quimail leaves the board alone"},
       {"a short mark", [&] { Put("netmail/hi-water.mrk", {0x05}); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
            "): 1 byte, short of the two bytes of the mark"},

@@ -76,7 +76,7 @@ TEST_F(SetTest, ChangesOnlyTheBytesOfTheField) {
       if (written[i] == original[i]) continue;
       EXPECT_TRUE(i >= at + c.first && i <= at + c.last) << "byte " << i << " changed outside the field";
     }
-    EXPECT_FALSE(Has("SYSTEM/boards.$$$"));
+    EXPECT_FALSE(Has("SYSTEM/boards.da$"));
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(SetTest, AFailedSetLeavesTheOldListOrTheNewOneAndNoWorkFile) {
     if (after == original) {
       EXPECT_NE(result.status, 0) << result.out;
     }
-    EXPECT_FALSE(Has("SYSTEM/boards.$$$"));
+    EXPECT_FALSE(Has("SYSTEM/boards.da$"));
   }
 }
 

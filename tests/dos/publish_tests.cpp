@@ -2,6 +2,7 @@
 // behind it, an existing name is never replaced, and a failure at any step
 // leaves neither the file nor a work file.
 #include "dos/publish.h"
+#include "dos/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST_P(PublishTest, ADirectoryHeldOpenKeepsReceivingWhenRenamed) {
   EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
 
-TEST(PublishWorkName, ReplacesTheLastCharacterOfTheExtension) {
+TEST(WorkNameOf, ReplacesTheLastCharacterOfTheExtension) {
   const struct {
     const char* name;
     const char* work;
@@ -191,7 +192,7 @@ TEST(PublishWorkName, ReplacesTheLastCharacterOfTheExtension) {
       {"12.MSG", "12.MS$"},         {"C:\\NET\\*.MSG", "C:\\NET\\*.MS$"}, {"NET.D\\README", "NET.D\\README.$$$"},
       {"A.B", "A.$"},               {"X.MS$", "X.$$$"},                   {"TRAIL.", "TRAIL.$$$"},
   };
-  for (const auto& [name, work] : cases) EXPECT_EQ(dos::PublishWorkName(name), work) << name;
+  for (const auto& [name, work] : cases) EXPECT_EQ(dos::WorkNameOf(name), work) << name;
 }
 
 }  // namespace

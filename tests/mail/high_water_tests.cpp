@@ -128,7 +128,7 @@ TEST(HighWater, ALinkedMarkIsNeverFollowed) {
       if (!dangling) mail_test::WriteBytes(outside.File("target"), target);
       std::filesystem::create_symlink(outside.File("target"), dir.File("HI-WATER.MRK"));
       mail_test::WriteBytes(dir.File("9.MSG"), Bytes(190, 0));
-      EXPECT_EQ(mail::MarkRefusal(dir.Dir()), "a symbolic link") << what;
+      EXPECT_EQ(mail::MarkRefusal(dir.Dir()), dos::Refusal::SymbolicLink) << what;
       try {
         call(dir.Dir());
         ADD_FAILURE() << what << " went through the link";

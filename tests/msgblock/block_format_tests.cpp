@@ -63,13 +63,13 @@ TEST(ExtractBlock, WritesTheBlockTextIntoTheDump) {
        "\r\nHi\r\nthere\r\n"},
       {"header is the last line", "X\r\nWELCOME {\r\n", "WELCOME", ExtractResult::Extracted, "\r\n\r\n"},
       {"longer name first", "WELCOMEBACK {back}\r\nWELCOME {w}\r\n", "WELCOME", ExtractResult::Extracted, "back"},
-      {"case counts", "WELCOME {w}\r\n", "welcome", ExtractResult::NotFound, ""},
+      {"case counts", "WELCOME {w}\r\n", "welcome", ExtractResult::NotFound, "old dump"},
       {"trailing blank in name", "WELCOME {w}\r\n", "WELCOME ", ExtractResult::Extracted, "w"},
       {"body line taken as header", "A {\r\nWELCOME to it\r\n}\r\nWELCOME {w}\r\n", "WELCOME",
        ExtractResult::Extracted, ""},
       {"empty name takes the first line", "first {1}\r\nB {2}\r\n", "", ExtractResult::Extracted, "1"},
       {"empty name in an empty file", "", "", ExtractResult::Extracted, "\r\n"},
-      {"name in an empty file", "", "X", ExtractResult::NotFound, ""},
+      {"name in an empty file", "", "X", ExtractResult::NotFound, "old dump"},
       {"bare LF line ends", "WELCOME {\nHi\n}\n", "WELCOME", ExtractResult::Extracted, "\r\nHi\r\n"},
       {"long line cut to 255", "WELCOME {\r\n" + long_line + "\r\n}\r\n", "WELCOME", ExtractResult::Extracted,
        "\r\n" + std::string(255, 'x') + "\r\n"},
@@ -212,13 +212,6 @@ TEST(ImportBlock, ReadOnlyMessageFileIsRefused) {
   dos::SetAttributes("QUILLATE.MSG", dos::attr::ReadOnly);
   EXPECT_THROW(msgblock::ImportBlock("QUILLATE.MSG", "B"), dos::RuntimeError);
   EXPECT_EQ(ReadFile(dir.Path() / "QUILLATE.MSG"), "B {b}\r\n");
-}
-
-TEST(DirectoryPart, EndsAtTheLastSeparator) {
-  EXPECT_EQ(msgblock::DirectoryPart("QUILLATE.MSG"), "");
-  EXPECT_EQ(msgblock::DirectoryPart("D:QUILLATE.MSG"), "D:");
-  EXPECT_EQ(msgblock::DirectoryPart("C:\\BBS\\TEXT\\QUILLATE.MSG"), "C:\\BBS\\TEXT\\");
-  EXPECT_EQ(msgblock::DirectoryPart("/srv/bbs/quillate.msg"), "/srv/bbs/");
 }
 
 }  // namespace

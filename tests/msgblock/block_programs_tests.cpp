@@ -55,7 +55,7 @@ const RunCase Cases[] = {
     {"extract, typed file", false, "OTHER.MSG", "other.msg\nA\n", 0, "[QUILLATE.MSG]: other.msg\n", Messages,
      "\r\na\r\n"},
     {"extract, not found", false, "QUILLATE.MSG", "\nb\n", 1, "System Message b Not Found In Message Files!\n",
-     Messages, "", "q-extmsg: block \"b\" not found in {dos}\\QUILLATE.MSG ({host}/QUILLATE.MSG)"},
+     Messages, "edited\r\n", "q-extmsg: block \"b\" not found in {dos}\\QUILLATE.MSG ({host}/QUILLATE.MSG)"},
     {"extract, into itself", false, "MSGDUMP.MSG", "msgdump.msg\nA\n", 1,
      "Cannot extract from msgdump.msg into itself -- nothing changed.\n", "edited\r\n", "edited\r\n",
      "q-extmsg: cannot extract from {dos}\\msgdump.msg ({host}/MSGDUMP.MSG) into itself"},
