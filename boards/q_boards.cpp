@@ -131,9 +131,7 @@ int RunBoards(std::span<const std::string> words, std::ostream& out, std::ostrea
     return stop.ExitStatus();
   } catch (const dos::RuntimeError& error) {
     out.flush();
-    err << "q-boards: " << dos::RuntimeErrorLine(error);
-    if (!error.HostPath().empty()) err << " (" << error.HostPath() << ")";
-    err << '\n';
+    err << "q-boards: " << error.what() << '\n';
     return error.ExitCode();
   }
 }

@@ -67,7 +67,7 @@ TEST_F(InitializerTest, ArgumentsDecideWhichFilesAreTouched) {
       {{"0"}, AllNames, false, 0},
       {{"5abc"}, {"network.dat"}, false, 0},
       {{"7"}, {"uploads.dat", "sysop.dir", "misc.dir"}, false, 0},
-      {{"17", "1"}, {"lottery.dat"}, false, 0},  // further arguments are ignored
+      {{"17", "1"}, {"lottery.dat"}, false, 0},  // further arguments are ignored, with a line each
       {{"18"}, {}, true, 2},
       {{"99"}, {}, true, 2},
       {{"-1"}, {}, true, 2},
@@ -84,9 +84,11 @@ TEST_F(InitializerTest, ArgumentsDecideWhichFilesAreTouched) {
     EXPECT_EQ(FilesHere(), files) << label;
     EXPECT_EQ(console::testing::RowText(FirstOutputRow + 1).rfind("USAGE: Q-IDATA <##>", 0) == 0, usage)
         << label << "\n" << ScreenText();
-    const std::vector<std::string> error_lines =
-        exit_code == 0 ? std::vector<std::string>{}
-                       : std::vector<std::string>{"q-indata: " + label + " is no selector; give 0 to 17"};
+    std::vector<std::string> error_lines;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      error_lines.push_back("q-indata: \"" + args[i] + "\" ignored: q-indata takes one selector");
+    }
+    if (exit_code != 0) error_lines.push_back("q-indata: " + label + " is no selector; give 0 to 17");
     EXPECT_EQ(console::StandardErrorLines(), error_lines) << label;
   }
 }
