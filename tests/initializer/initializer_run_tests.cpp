@@ -261,6 +261,15 @@ TEST_F(InitializerTest, PathsFollowTheWorkingDirectoryInUpperCase) {
   std::string host_form = (root_ / "bbs").string();
   for (char& c : host_form) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(StoredText(Bytes("quillate.dat"), 0), host_form + "\\SYSTEM\\");
+  // Said once the files are written, with the way to map a drive; the
+  // status stays 0, and files without paths need no word.
+  EXPECT_EQ(console::StandardErrorLines(),
+            std::vector<std::string>{"q-indata: the paths stored in QUILLATE.DAT and UPLOADS.DAT carry no drive letter (" +
+                                     host_form + "): the working directory lies on no drive of QUI_DRIVES; map the drive "
+                                     "the BBS sees (for example QUI_DRIVES='C=/srv/bbs/c') and run q-indata again inside it"});
+  console::testing::UseModelOnly();
+  ASSERT_EQ(Run({"4"}), 0);
+  EXPECT_TRUE(console::StandardErrorLines().empty());
 }
 
 // The 25 screen rows one after another, 80 columns each, so that a line
