@@ -69,6 +69,14 @@ bool ModeMayRefuse(const struct stat& info, bool file) {
   return true;
 }
 
+// The DOS name that a run-time error's name text begins with, when it is
+// one (a path or a file name, not "standard output" or "CON").
+std::string_view LeadingDosName(std::string_view text) {
+  const std::string_view name = text.substr(0, text.find(' '));
+  if (name.find_first_of("\\:.") == std::string_view::npos) return {};
+  return name;
+}
+
 }  // namespace
 
 std::string AccessDetail(const std::string& host_path) {
@@ -90,18 +98,6 @@ std::string AccessDetail(const std::string& host_path) {
          it + ", or run as " + owner;
 }
 
-namespace {
-
-// The DOS name that a run-time error's name text begins with, when it is
-// one (a path or a file name, not "standard output" or "CON").
-std::string_view LeadingDosName(std::string_view text) {
-  const std::string_view name = text.substr(0, text.find(' '));
-  if (name.find_first_of("\\:.") == std::string_view::npos) return {};
-  return name;
-}
-
-}  // namespace
-
 void NoteHostError(int code, DosError error) { Noted() = {code, error}; }
 
 std::string HostDetail(DosError error, std::string_view operation, std::string_view dos_name,
@@ -110,9 +106,8 @@ std::string HostDetail(DosError error, std::string_view operation, std::string_v
   std::string path(host_path);
   std::string reason = code != 0 ? LowerFirst(std::strerror(code)) : "";
   // A rename refused is refused by the name it was to take.
-  const std::size_t to = dos_name.find(" to ");
-  const bool refused_rename = operation == "renaming" && error == DosError::AccessDenied && to != std::string_view::npos;
-  if (refused_rename) {
+  if (const std::size_t to = dos_name.find(" to ");
+      operation == "renaming" && error == DosError::AccessDenied && to != std::string_view::npos) {
     dos_name.remove_prefix(to + 4);
     path.clear();
   }

@@ -38,10 +38,12 @@ for case in "${cases[@]}"; do
   python3 -c "import quimail_exchange_lib as x; open('$work/c/BBS/NETMAIL/9.msg', 'wb').write(x.stored_message('Far', 'All', 'Hi', b'Hello\r', 0))"
   before=$(snapshot)
   rm -f "$work/rc"
+  # P waits in the pipe before quimail starts, so its first look at the
+  # keyboard, before the first board, finds it: the run waits for the next key.
+  exec 7<>"$work/keys"
+  printf P >&7
   # shellcheck disable=SC2086 # the parameters are words
-  { "$quimail" $words <"$work/keys" >"$work/out" 2>"$work/err"; echo $? >"$work/rc"; } &
-  exec 7>"$work/keys"
-  printf P >&7  # seen before the first board: the run waits for the next key
+  { "$quimail" $words <"$work/keys" >"$work/out" 2>"$work/err"; echo $? >"$work/rc"; } 7>&- &
   for _ in $(seq 100); do [[ -s $work/err ]] && break; sleep 0.05; done
   [[ $(cat "$work/err") == "$expected_err" ]] || fail "$words: standard error before the boards was '$(cat "$work/err")'"
   [[ $(snapshot) == "$before" ]] || fail "$words: a board was touched before the line was out"

@@ -179,7 +179,7 @@ const std::string_view HelpText =
     "       usage table of a bare quimail\n"
     "  1    QUILLATE.DAT or BOARDS.DAT could not be opened, or -O named a board\n"
     "       that BOARDS.DAT does not hold (the line on standard error says why);\n"
-    "       or the rest was done, but TOSS set a damaged *.MSG aside as n.BAD or\n"
+    "       or the rest was done, but TOSS set a damaged *.MSG aside as n.bad or\n"
     "       a board was left alone (each named on standard error)\n"
     "  2    no parameter chose an operation, or a setting above is malformed;\n"
     "       nothing was done\n"
