@@ -14,10 +14,6 @@ bin=$root/build/release
 
 demo=$root/demo
 rm -rf "$demo"
-mkdir -p "$demo/c/BBS"
-export QUI_DRIVES="C=$demo/c"
-export QUI='C:\BBS'
-cd "$demo/c/BBS"
 
 if [ -t 1 ]; then
   step() { printf '\n\033[1m$ %s\033[0m\n' "$*"; }
@@ -40,7 +36,12 @@ quoted() {
 run() { step "$(quoted "$@")"; "$@" | cat; }
 do_step() { step "$(quoted "$@")"; "$@"; }
 
-step cd "$demo/c/BBS"
+do_step mkdir -p "$demo/c/BBS"
+step "$(quoted export "QUI_DRIVES=C=$demo/c" 'QUI=C:\BBS')"
+export QUI_DRIVES="C=$demo/c"
+export QUI='C:\BBS'
+step "$(quoted cd "$demo/c/BBS")"
+cd "$demo/c/BBS"
 run "$bin/initializer/q-indata" 0
 # The sysop's part after q-indata: BOARDS.DAT belongs in SystemPath, the
 # directories must exist, and the networked board needs its mail directory,
