@@ -1,10 +1,10 @@
 // DOS error numbers, their texts, the errno mapping and the run-time stop.
 #include "dos/error.h"
 
-#include "dos/error_detail.h"
-
 #include <cerrno>
 #include <cstdio>
+
+#include "dos/error_detail.h"
 
 namespace dos {
 

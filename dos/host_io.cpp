@@ -27,10 +27,6 @@ int Injected() {
 
 int Result(int rc) { return rc < 0 ? errno : 0; }
 
-}  // namespace
-
-namespace {
-
 DosError DosErrorOf(int code, Direction direction) {
   if (code >= InjectedBase) return static_cast<DosError>(code - InjectedBase);
   // A failed transfer is what DOS reports for it, whatever the host's reason.
