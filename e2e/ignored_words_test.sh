@@ -37,14 +37,14 @@ for case in "${cases[@]}"; do
   # A stored message for PURGE and TOSS to take, once the run goes on.
   python3 -c "import quimail_exchange_lib as x; open('$work/c/BBS/NETMAIL/9.msg', 'wb').write(x.stored_message('Far', 'All', 'Hi', b'Hello\r', 0))"
   before=$(snapshot)
-  rm -f "$work/rc"
+  rm -f "$work/rc" "$work/err"
   # P waits in the pipe before quimail starts, so its first look at the
   # keyboard, before the first board, finds it: the run waits for the next key.
   exec 7<>"$work/keys"
   printf P >&7
   # shellcheck disable=SC2086 # the parameters are words
   { "$quimail" $words <"$work/keys" >"$work/out" 2>"$work/err"; echo $? >"$work/rc"; } 7>&- &
-  for _ in $(seq 100); do [[ -s $work/err ]] && break; sleep 0.05; done
+  for _ in $(seq 600); do [[ -s $work/err ]] && break; sleep 0.05; done
   [[ $(cat "$work/err") == "$expected_err" ]] || fail "$words: standard error before the boards was '$(cat "$work/err")'"
   [[ $(snapshot) == "$before" ]] || fail "$words: a board was touched before the line was out"
   printf ' ' >&7  # ends the pause

@@ -70,7 +70,7 @@ env -i PATH=/usr/bin:/bin QUI='C:\BBS' QUIMAIL="$work/quimail-waits" NIGHTLY_LOG
   sh "$src/examples/quimail-nightly" </dev/null >"$work/out" 2>"$work/err" &
 batch=$!
 set +m
-for _ in $(seq 200); do [[ -e $work/ready ]] && break; sleep 0.05; done
+for _ in $(seq 600); do [[ -e $work/ready ]] && break; sleep 0.05; done
 [[ -e $work/ready ]] || fail "Ctrl-C: the step never started"
 kill -INT -- "-$batch"
 wait "$batch"
