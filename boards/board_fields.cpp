@@ -110,7 +110,8 @@ std::string StoreField(records::BoardRecord& board, Field field, std::string_vie
       return {};
     case Field::NetMail:
       if (value.size() > BoardRecord::NetMailPathWidth) return TooLong("netmail", BoardRecord::NetMailPathWidth, value);
-      if (value.empty() || value.back() != '\\') {
+      // Empty clears it: quimail then leaves the board alone.
+      if (!value.empty() && value.back() != '\\') {
         return "netmail must end in a backslash (quimail joins the file names to it as it is), "
                "for example C:\\BBS\\NETMAIL\\";
       }

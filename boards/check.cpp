@@ -38,10 +38,10 @@ std::vector<std::string> ListWriteProblems(const BoardList& list, const Writers&
 }
 
 // Every problem of one board: its base, its mail directory, who may write.
-std::vector<std::string> BoardProblems(const BoardList& list, const records::BoardRecord& board,
+std::vector<std::string> BoardProblems(const BoardList& list, const records::BoardRecord& board, std::int32_t number,
                                        const Writers& writers) {
   std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
-  for (std::string& problem : MailDirectoryProblems(board)) problems.push_back(std::move(problem));
+  for (std::string& problem : MailDirectoryProblems(board, number)) problems.push_back(std::move(problem));
   for (const std::string& name : WrittenFilesOf(list.Config.MessagePath, board)) {
     for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
   }
@@ -79,7 +79,7 @@ int CheckBoards(std::ostream& out) {
   }
   for (std::int32_t number = 1; number <= count; ++number) {
     const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
-    const std::vector<std::string> problems = BoardProblems(list, board, writers);
+    const std::vector<std::string> problems = BoardProblems(list, board, number, writers);
     if (problems.empty()) continue;
     ++boards_with_problems;
     total += problems.size();

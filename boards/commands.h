@@ -19,8 +19,11 @@ int ShowBoard(std::ostream& out, std::int32_t number);
 
 // Changes one field of board `number` and no other byte of BOARDS.DAT, under
 // the lock that quimail takes; for netmail, makes the directory and its
-// HI-WATER.MRK when they are missing. `value` is CP437.
-int SetField(std::ostream& out, std::int32_t number, Field field, std::string_view value);
+// HI-WATER.MRK when they are missing (an empty netmail clears it). `value`
+// is CP437. A value that leaves a board that quimail will not network (a
+// nettype other than 0 or 1, a networked board without netmail) is set
+// with a warning line on `err` saying what it means.
+int SetField(std::ostream& out, std::ostream& err, std::int32_t number, Field field, std::string_view value);
 
 // Every board's message base and mail directory; one line per problem.
 int CheckBoards(std::ostream& out);

@@ -8,6 +8,7 @@
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "dos/in_place.h"
+#include "mail/board_loop.h"
 #include "mail/high_water.h"
 #include "mail/message_base.h"
 
@@ -186,13 +187,10 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
   return problems;
 }
 
-std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board) {
+std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board, std::int32_t number) {
   if (board.NetType != 1) return {};
   const std::string& dir = board.NetMailPath;
-  if (dir.empty()) {
-    return {"netmail is empty: quimail would use the current directory of whoever runs it, and PURGE would "
-            "delete every *.MSG file there"};
-  }
+  if (dir.empty()) return {mail::NoMailDirectoryText(number)};
   if (dir.back() != '\\') {
     return {"netmail " + ShownText(dir) + " does not end in a backslash: quimail joins the file names to it as it is"};
   }

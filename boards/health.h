@@ -4,6 +4,7 @@
 // Nothing here writes or creates a file: every file is opened read-only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
 
 // For a board whose NetType is 1: its NetMailPath set and ending in a
 // backslash, the directory there, and HI-WATER.MRK in it, a file (not a
-// symbolic link) of at least the two bytes of the mark.
-std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board);
+// symbolic link) of at least the two bytes of the mark. `number` is the
+// board's, for the mend a problem names.
+std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board, std::int32_t number);
 
 // QUILLATE.DAT and BOARDS.DAT, which quimail opens for reading and writing.
 std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name);

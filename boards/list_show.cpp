@@ -5,6 +5,7 @@
 #include "boards/commands.h"
 #include "boards/stop.h"
 #include "boards/text_form.h"
+#include "mail/board_loop.h"
 #include "mail/message_base.h"
 
 namespace boards {
@@ -47,11 +48,10 @@ int ListBoards(std::ostream& out) {
     out << number << "  nettype " << board.NetType << "  max " << board.MaxMessages << "  live " << counts.Live
         << "  deleted " << counts.Deleted << "  " << ShownText(board.Description);
     if (board.NetType == 1) {
-      out << "  netmail ";
       if (board.NetMailPath.empty()) {
-        out << "(empty: the current directory)";
+        out << "  " << mail::NoMailDirectoryText(number);
       } else {
-        out << ShownText(board.NetMailPath) << " (" << HostOf(board.NetMailPath) << ")";
+        out << "  netmail " << ShownText(board.NetMailPath) << " (" << HostOf(board.NetMailPath) << ")";
       }
     }
     out << '\n';

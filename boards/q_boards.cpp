@@ -28,8 +28,12 @@ const std::string_view HelpText =
     "           description  text of at most 40 characters\n"
     "           base         message base file name, 1 to 8 characters\n"
     "           netmail      network mail directory ending in \\, at most 40;\n"
-    "                        made with its HI-WATER.MRK when missing\n"
-    "           nettype      1 for a networked board, 0 for a local one\n"
+    "                        made with its HI-WATER.MRK when missing; ''\n"
+    "                        clears it (SCAN, TOSS and PURGE then leave the\n"
+    "                        board alone, as standard error says)\n"
+    "           nettype      1 for a networked board, 0 for a local one (other\n"
+    "                        numbers are set with a warning: quimail takes\n"
+    "                        them for a local board)\n"
     "           max          the most messages PACK keeps, 0 to 65535\n"
     "           tear, origin colour code values 0 to 9 for tossed tear and\n"
     "                        origin lines\n"
@@ -78,7 +82,7 @@ void RequireWords(std::span<const std::string> words, std::size_t count) {
   if (words.size() != count) throw Stop(status::Usage, std::string(UsageLine));
 }
 
-int Dispatch(std::span<const std::string> words, std::ostream& out) {
+int Dispatch(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
   const std::string command = words.empty() ? "list" : LowerCase(words[0]);
   if (command == "list") {
     RequireWords(words, words.empty() ? 0 : 1);
@@ -104,7 +108,7 @@ int Dispatch(std::span<const std::string> words, std::ostream& out) {
       throw Stop(status::Usage, "the value holds a character that CP437 does not have (or is not UTF-8); "
                                 "with QUI_CHARSET=cp437 the bytes are taken as they are");
     }
-    return SetField(out, number, field, *value);
+    return SetField(out, err, number, field, *value);
   }
   throw Stop(status::Usage, "no command \"" + words[0] + "\"; " + std::string(UsageLine));
 }
@@ -123,16 +127,14 @@ int Written(std::ostream& out, std::ostream& err, int status) {
 int RunBoards(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
   try {
     dos::ActAsOwnerOf(records::BbsHomeName());  // run by root: the files are the tree owner's
-    return Written(out, err, Dispatch(words, out));
+    return Written(out, err, Dispatch(words, out, err));
   } catch (const Stop& stop) {
     out.flush();
     err << "q-boards: " << stop.what() << '\n';
     return stop.ExitStatus();
   } catch (const dos::RuntimeError& error) {
     out.flush();
-    err << "q-boards: " << dos::RuntimeErrorLine(error);
-    if (!error.HostPath().empty()) err << " (" << error.HostPath() << ")";
-    err << '\n';
+    err << "q-boards: " << error.what() << '\n';
     return error.ExitCode();
   }
 }

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "dos/filesystem.h"
 #include "dos/whole_file.h"
+#include "mail/board_loop.h"
 #include "mail/high_water.h"
 
 namespace boards {
@@ -47,9 +48,21 @@ void PrepareMailDirectory(std::ostream& out, std::string_view dir) {
 
 std::string Shown(std::string_view value) { return value.empty() ? "empty" : ShownText(value); }
 
+// What a board set this way means for quimail, when it does not network
+// the board; "" when it does or the board is a local one.
+std::string NetworkingWarning(const records::BoardRecord& board, std::int32_t number) {
+  if (board.NetType != 0 && board.NetType != 1) {
+    return "nettype " + std::to_string(board.NetType) +
+           " is neither 1 (networked) nor 0 (local): SCAN, TOSS and PURGE take the board for a local one and "
+           "leave it alone";
+  }
+  if (board.NetType == 1 && board.NetMailPath.empty()) return mail::NoMailDirectoryText(number);
+  return {};
+}
+
 }  // namespace
 
-int SetField(std::ostream& out, std::int32_t number, Field field, std::string_view value) {
+int SetField(std::ostream& out, std::ostream& err, std::int32_t number, Field field, std::string_view value) {
   records::BoardRecord probe;
   if (const std::string refusal = StoreField(probe, field, value); !refusal.empty()) {
     throw Stop(status::Usage, "\"" + ShownText(value) + "\" refused: " + refusal);
@@ -62,7 +75,7 @@ int SetField(std::ostream& out, std::int32_t number, Field field, std::string_vi
   records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
   const std::string before = FieldValue(board, field);
   (void)StoreField(board, field, value);
-  if (field == Field::NetMail) PrepareMailDirectory(out, board.NetMailPath);
+  if (field == Field::NetMail && !board.NetMailPath.empty()) PrepareMailDirectory(out, board.NetMailPath);
 
   const auto encoded = board.Encode();
   const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(number - 1) * records::BoardRecord::Size;
@@ -75,6 +88,12 @@ int SetField(std::ostream& out, std::int32_t number, Field field, std::string_vi
     out << name << " set to " << Shown(FieldValue(board, field)) << " (was " << Shown(before) << ")\n";
   }
   list.File.Close();
+  if (field == Field::NetMail || field == Field::NetType) {
+    if (const std::string warning = NetworkingWarning(board, number); !warning.empty()) {
+      out.flush();
+      err << "q-boards: board " << number << ": " << warning << '\n';
+    }
+  }
   if (const int signal = console::StopSignal(); signal != 0) return 128 + signal;
   return status::Fine;
 }

@@ -77,6 +77,22 @@ void Flush() {
 
 void ReportOnStandardError(std::string line) { Get().error_lines.push_back(std::move(line)); }
 
+void WarnOnStandardError(std::string line) {
+  constexpr int StdErr = 2;
+  if (Get().mode == detail::Mode::ModelOnly || host::IsTerminal(StdErr)) {
+    ReportOnStandardError(std::move(line));
+    return;
+  }
+  host::WriteAll(StdErr, line + "\n");
+}
+
+void WarnUnusedArguments(std::span<char*> args, std::string_view program, std::size_t taken, std::string_view why) {
+  for (std::size_t i = taken + 1; i < args.size(); ++i) {
+    if (args[i] == nullptr) continue;
+    WarnOnStandardError(std::string(program) + ": \"" + args[i] + "\" ignored: " + std::string(why));
+  }
+}
+
 const std::vector<std::string>& StandardErrorLines() { return Get().error_lines; }
 
 void DeferStopSignals() { host::DeferStopSignals(true); }

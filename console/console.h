@@ -65,6 +65,14 @@ int StopSignal();
 // written whole when the program ends, after the screen is given back, so
 // that a log keeps it in one piece and a terminal's screen is not disturbed.
 void ReportOnStandardError(std::string line);
+// A warning line for standard error that should be seen before the work
+// starts (an unused argument): written at once when standard error is not
+// a terminal (a log, cron's mail), else kept like ReportOnStandardError so
+// that the screen does not wipe it.
+void WarnOnStandardError(std::string line);
+// One WarnOnStandardError line for each argument from args[taken + 1] on,
+// which the program does not use: "<program>: "foo" ignored: <why>".
+void WarnUnusedArguments(std::span<char*> args, std::string_view program, std::size_t taken, std::string_view why);
 // The lines kept so far (for tests).
 const std::vector<std::string>& StandardErrorLines();
 

@@ -78,7 +78,7 @@ DosError TryReplace(std::string_view work_name, std::string_view target_name) {
 
 void Replace(std::string_view work_name, std::string_view target_name) {
   DosError error = TryReplace(work_name, target_name);
-  if (error != DosError::None) Fail(error, "renaming", work_name);
+  if (error != DosError::None) Fail(error, "renaming", std::string(work_name) + " to " + std::string(target_name));
 }
 
 std::optional<std::uint8_t> GetAttributes(std::string_view dos_name) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/error_detail.h"
 #include "dos/filesystem.h"
 #include "dos/host_io.h"
 #include "dos/name_cache.h"
@@ -215,6 +216,9 @@ std::string DescribeFailure(std::string_view dos_name, DosError error) {
   if (int code = host::Stat(resolved.host_path, info); code != 0 && (code != ENOENT || missing_is_expected)) {
     reason = std::strerror(code);
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
+  if (error == DosError::AccessDenied) {
+    if (const std::string owner = detail::AccessDetail(resolved.host_path); !owner.empty()) reason += "; " + owner;
   }
   return text + ": " + reason;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "dos/error_detail.h"
+
 namespace dos {
 
 std::string_view DosErrorText(DosError error) {
@@ -50,8 +52,7 @@ DosError DosErrorFromErrno(int host_errno) {
 
 namespace {
 
-std::string ComposeWhat(DosError error, const std::string& operation, const std::string& dos_name,
-                        const std::string& host_path) {
+std::string ComposeWhat(DosError error, const std::string& operation, const std::string& dos_name) {
   char number[8];
   std::snprintf(number, sizeof number, "%03u", static_cast<unsigned>(error));
   std::string line = "Runtime error ";
@@ -60,21 +61,21 @@ std::string ComposeWhat(DosError error, const std::string& operation, const std:
   line += DosErrorText(error);
   if (!operation.empty()) line += ", " + operation;
   if (!dos_name.empty()) line += " " + dos_name;
-  if (!host_path.empty() && host_path != dos_name) line += " (" + host_path + ")";
   return line;
 }
 
 }  // namespace
 
 RuntimeError::RuntimeError(DosError error, std::string operation, std::string dos_name, std::string host_path)
-    : std::runtime_error(ComposeWhat(error, operation, dos_name, host_path)),
+    : std::runtime_error(ComposeWhat(error, operation, dos_name) +
+                         detail::HostDetail(error, operation, dos_name, host_path)),
       error_(error),
       operation_(std::move(operation)),
       dos_name_(std::move(dos_name)),
       host_path_(std::move(host_path)) {}
 
 std::string RuntimeErrorLine(const RuntimeError& error) {
-  return ComposeWhat(error.Error(), error.Operation(), error.DosName(), {});
+  return ComposeWhat(error.Error(), error.Operation(), error.DosName());
 }
 
 void Fail(DosError error, std::string_view operation, std::string_view dos_name, std::string_view host_path) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "dos/error_detail.h"
 #include "dos/fault_state.h"
 
 namespace dos::host {
@@ -26,14 +27,21 @@ int Injected() {
 
 int Result(int rc) { return rc < 0 ? errno : 0; }
 
-}  // namespace
-
-DosError ErrorOf(int code, Direction direction) {
+DosError DosErrorOf(int code, Direction direction) {
   if (code >= InjectedBase) return static_cast<DosError>(code - InjectedBase);
   // A failed transfer is what DOS reports for it, whatever the host's reason.
   if (direction == Direction::Read) return DosError::DiskReadError;
   if (direction == Direction::Write) return DosError::DiskWriteError;
   return DosErrorFromErrno(code);
+}
+
+}  // namespace
+
+DosError ErrorOf(int code, Direction direction) {
+  const DosError error = DosErrorOf(code, direction);
+  // Kept for the run-time error line, which gives the host's own reason.
+  detail::NoteHostError(code, error);
+  return error;
 }
 
 int Open(const std::string& path, int flags, int mode, int& fd) {

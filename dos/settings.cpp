@@ -61,14 +61,47 @@ std::vector<DriveMapping> ParseDrives(std::string_view text) {
   return drives;
 }
 
+// What keeps an entry from the form LETTER=/absolute/directory, or "".
+std::string FormProblem(std::string_view item) {
+  if (!std::isalpha(static_cast<unsigned char>(item[0]))) return "it does not begin with a drive letter";
+  if (item.size() < 2 || item[1] != '=') {
+    return item[1] == ':' ? "':' stands where '=' belongs" : "no '=' right after the drive letter";
+  }
+  if (item.size() < 3) return "no host directory after '='";
+  if (item[2] != '/') return "the host directory does not begin with '/'";
+  return {};
+}
+
+// A ',' followed by what looks like the next entry: ';' was meant.
+bool HasCommaForSemicolon(std::string_view item) {
+  for (std::size_t at = item.find(','); at != std::string_view::npos; at = item.find(',', at + 1)) {
+    if (at + 2 < item.size() && std::isalpha(static_cast<unsigned char>(item[at + 1])) && item[at + 2] == '=') {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<std::string> DrivesProblem(std::string_view text) {
   std::optional<std::string> problem;
-  ForEachEntry(text, [&problem](std::string_view item) {
+  std::string first_of[26];
+  ForEachEntry(text, [&problem, &first_of](std::string_view item) {
     const std::string quoted = "QUI_DRIVES entry \"" + std::string(item) + "\"";
-    if (!HasMappingForm(item)) {
-      problem = quoted + " is not LETTER=/absolute/host/directory";
+    if (const std::string form = FormProblem(item); !form.empty()) {
+      problem = quoted + " is not LETTER=/absolute/host/directory: " + form;
       return false;
     }
+    if (HasCommaForSemicolon(item)) {
+      problem = quoted + " holds a ',' where ';' separates the entries";
+      return false;
+    }
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+    std::string& first = first_of[letter - 'A'];
+    if (!first.empty()) {
+      problem = quoted + ": drive " + letter + ": is given twice (first \"" + first + "\"); keep one";
+      return false;
+    }
+    first = item;
     struct stat info {};
     if (const int code = host::Stat(std::string(item.substr(2)), info)) {
       std::string reason = std::strerror(code);

@@ -41,9 +41,9 @@ expect() { # expect STATUS OUT ERR-PART: what the last run gave
 
 what=list; run
 expect 0 "1  nettype 0  max 100  live 0  deleted 0  Private E-Mail
-2  nettype 1  max 100  live 0  deleted 0  General Messages  netmail (empty: the current directory)" ""
+2  nettype 1  max 100  live 0  deleted 0  General Messages  netmail is empty: SCAN, TOSS and PURGE leave the board alone; give it a mail directory of its own, for example q-boards set 2 netmail 'C:\BBS\NETMAIL\'" ""
 what="check (fresh tree)"; run check
-expect 1 "board 2: netmail is empty: quimail would use the current directory of whoever runs it, and PURGE would delete every *.MSG file there
+expect 1 "board 2: netmail is empty: SCAN, TOSS and PURGE leave the board alone; give it a mail directory of its own, for example q-boards set 2 netmail 'C:\BBS\NETMAIL\'
 1 problem found (1 of 2 boards)." ""
 
 cp system/boards.dat "$tmp/before.dat"

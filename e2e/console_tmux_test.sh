@@ -33,6 +33,16 @@ wait_for_text() {  # NAME TEXT
   return 1
 }
 
+wait_for_raw() {  # NAME: the probe has put the terminal in raw mode, so keys reach it unechoed
+  local tty
+  for _ in $(seq 100); do
+    tty=$(tm display -p -t "$1" '#{pane_tty}')
+    [[ $(stty -a -F "$tty" 2>/dev/null) == *-icanon* ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # finished NAME RC: the probe ended with RC and the terminal mode is back.
 finished() {
   wait_for_file "$work/$1.rc" && wait_for_file "$work/$1.after" || { fail "$1: did not end"; return; }
@@ -135,7 +145,9 @@ finished crash 134
 start keys keys 9
 wait_for_text keys "Press keys:" || fail "keys: probe did not start"
 tm send-keys -t keys a Up F1 Enter BSpace é
-sleep 0.2
+# A lone Esc only once the keys before it are read, so that it is not taken
+# for the start of one of their sequences.
+wait_for_text keys "97 0 72 0 59 13 8 130" || fail "keys: the first keys were not read"
 tm send-keys -t keys Escape
 finished keys 0
 tm capture-pane -p -t keys | grep -qx "97 0 72 0 59 13 8 130 27" || fail "keys: $(tm capture-pane -p -t keys | sed -n 17p)"
@@ -150,7 +162,7 @@ tm capture-pane -p -t line | grep -qx "abd\[abd\]" || fail "line: echo and line 
 # Typed at the terminal while the screen goes to a file: the row being
 # typed on shows on the terminal as it stands; the file has the transcript.
 start typed "line > $work/typed.txt"
-sleep 0.5
+wait_for_raw typed || fail "typed: the terminal was never put in raw mode"
 tm send-keys -t typed abc BSpace d
 wait_for_text typed "abd" || fail "typed: the row being typed on is not shown"
 tm send-keys -t typed Enter

@@ -52,7 +52,9 @@ for n in 1 2 3; do
   crashwrite DIR "$work/inb" FROMNAME "Far Writer $n" FROMADDR 2:200/2 TONAME "All" \
     TOADDR 2:200/1 SUBJECT "Subject $n" AREA TEST.ECHO TEXT "$work/text$n.txt" \
     ORIGIN "Far BBS" PKTFROMADDR 2:200/2 PKTTOADDR 2:200/1 >/dev/null
-  sleep 1  # crashwrite names packets by the time
+  # crashwrite names packets by the second: the next one in a new second.
+  second=$(date +%s)
+  while [[ $(date +%s) == "$second" ]]; do sleep 0.05; done
 done
 crashmail SETTINGS cm.prefs TOSS >crashmail-toss.log
 

@@ -29,7 +29,7 @@ status=$?
 [[ $status == 1 ]] || fail "quimail SCAN: exit code $status, expected 1"
 grep -q 'General Messages #2' "$work/scan.txt" || fail "SCAN did not reach the networked board"
 grep -q 'No network mail directory set' "$work/scan.txt" || fail "SCAN did not say why it left board 2 alone"
-grep -q 'board #2: no network mail directory set' "$work/scan.err" || fail "nothing on standard error: $(cat "$work/scan.err")"
+grep -qF "board #2: netmail is empty: SCAN, TOSS and PURGE leave the board alone; give it a mail directory of its own, for example q-boards set 2 netmail 'C:\\BBS\\NETMAIL\\'" "$work/scan.err" || fail "nothing on standard error: $(cat "$work/scan.err")"
 grep -q 'Private E-Mail' "$work/scan.txt" && fail "SCAN touched the local board"
 ls | grep -qiE -e 'hi-water' -e '^[0-9]+\.msg$' && fail "SCAN wrote into the current directory: $(ls)"
 

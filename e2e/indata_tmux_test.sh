@@ -41,7 +41,13 @@ got=$(tm capture-pane -e -p -t indata | "$capture" | grep -E '^(T|F)([3-4]|[7-9]
 mkdir "$work/shape"
 e2e_tmux_start_piped shape "$work/shape.raw" "cd $work/shape && $indata 6; echo \$? > $work/shape.rc; sleep 120"
 for _ in $(seq 150); do [[ -s $work/shape.rc ]] && break; sleep 0.1; done
-sleep 0.2
+# The copy of the terminal output may lag behind the program's end: wait
+# until it holds the shape given back at the end and grows no more.
+for _ in $(seq 100); do
+  size=$(stat -c %s "$work/shape.raw")
+  LC_ALL=C grep -qa $'\e\\[0 q' "$work/shape.raw" && sleep 0.1 && [[ $(stat -c %s "$work/shape.raw") == "$size" ]] && break
+  sleep 0.1
+done
 shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$work/shape.raw" | tr -d '\033' | tr '\n' ' ')
 [[ $shapes == '[3 q [0 q ' ]] || fail "cursor shapes sent: '$shapes'"
 tail=$(LC_ALL=C tr -d '\033' < "$work/shape.raw" | tail -c 40)

@@ -113,7 +113,7 @@ wait_for_text() {  # NAME TEXT
   return 1
 }
 wait_for_rc() { for _ in $(seq 100); do [[ -s $1 ]] && return 0; sleep 0.1; done; return 1; }
-type_keys() {  # NAME KEY... (Enter, BSpace or literal text)
+type_keys() {  # NAME KEY... (Enter, BSpace or literal text), typed in order
   local name=$1 key
   shift
   for key in "$@"; do
@@ -121,8 +121,16 @@ type_keys() {  # NAME KEY... (Enter, BSpace or literal text)
       Enter | BSpace) tm send-keys -t "$name" "$key" ;;
       *) tm send-keys -t "$name" -l "$key" ;;
     esac
-    sleep 0.15
   done
+}
+# shapes_are RAW WANT: waits until the copy of the terminal output in RAW
+# holds the cursor shapes WANT (its copy may lag behind the screen).
+shapes_are() {
+  for _ in $(seq 100); do
+    [[ $(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$1" | tr -d '\033' | tr '\n' ' ') == "$2" ]] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 dir=$(fresh tmux)
@@ -151,14 +159,12 @@ for way in ended interrupted; do
   raw=$work/cursor_$way.raw
   e2e_tmux_start_piped "cursor_$way" "$raw" "cd '$dir' && trap true INT; $extmsg; echo \$? > $work/cursor_$way.rc; sleep 60"
   wait_for_text "cursor_$way" 'Extract From [QUILLATE.MSG]:' || fail "cursor $way: no question"
-  sleep 0.2
-  shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033' | tr '\n' ' ')
-  [[ $shapes == '[3 q ' ]] || fail "cursor $way: shapes while the question waits: '$shapes'"
+  shapes_are "$raw" '[3 q ' ||
+    fail "cursor $way: shapes while the question waits: '$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033')'"
   if [[ $way == ended ]]; then type_keys "cursor_$way" Enter NOSUCH Enter; else tm send-keys -t "cursor_$way" C-c; fi
   wait_for_rc "$work/cursor_$way.rc" || fail "cursor $way: did not end"
-  sleep 0.2
-  shapes=$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033' | tr '\n' ' ')
-  [[ $shapes == '[3 q [0 q ' ]] || fail "cursor $way: shapes at the end: '$shapes'"
+  shapes_are "$raw" '[3 q [0 q ' ||
+    fail "cursor $way: shapes at the end: '$(LC_ALL=C grep -ao $'\e\\[[0-9] q' "$raw" | tr -d '\033')'"
 done
 
 e2e_finish "block tools end-to-end: all passed"

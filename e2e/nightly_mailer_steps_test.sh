@@ -101,7 +101,7 @@ for unfinished in '' yes; do
   if [[ -z $unfinished ]]; then
     [[ $(paste -sd '|' calls) == 'quimail TOSS|quimail PURGE|quimail SCAN|quimail PACK' ]] ||
       fail "a finished TOSS with status 1 did not let the night go on: $(paste -sd '|' calls)"
-    grep -q 'quimail TOSS finished with a file set aside or a board left alone; going on' night.log ||
+    grep -qF 'quimail TOSS -W79 ended with status 1 (a file set aside or a board left alone); going on' night.log ||
       fail "the log does not note the finished TOSS's status 1"
   else
     [[ $(paste -sd '|' calls) == 'quimail TOSS' ]] || fail "an unfinished TOSS did not stop the batch: $(paste -sd '|' calls)"

@@ -83,7 +83,7 @@ status=$?
 set -e
 [ "$status" -eq 1 ] || fail "exit code $status, expected 1"
 expect_line toss-short.log ' 2 of 3 Inbound Msgs Tossed'
-expect_line toss-short.log '9.MSG set aside as 9.BAD'
-expect_line toss-short.err 'C:\BBS\ECHO\9.MSG set aside as 9.BAD: shorter than its 190-byte header'
+expect_line toss-short.log '9.MSG set aside as 9.bad'
+expect_line toss-short.err "C:\\BBS\\ECHO\\9.MSG set aside as 9.bad ($PWD/c/bbs/echo/9.bad): shorter than its 190-byte header"
 [ -f c/bbs/echo/9.bad ] && [ ! -e c/bbs/echo/9.MSG ] || fail "9.MSG not set aside: $(ls c/bbs/echo)"
 echo "quimail exchange: ok"

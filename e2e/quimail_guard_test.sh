@@ -48,7 +48,7 @@ before=$(cd .. && snapshot)
 for operation in PURGE SCAN TOSS; do
   run_quimail 1 "$operation"
   grep -q ' No network mail directory set' run.log || fail "$operation: no row for the empty NetMailPath"
-  grep -q 'board #1: no network mail directory set' run.err || fail "$operation: $(cat run.err)"
+  grep -qF "board #1: netmail is empty: SCAN, TOSS and PURGE leave the board alone; give it a mail directory of its own, for example q-boards set 1 netmail 'C:\\BBS\\NETMAIL\\'" run.err || fail "$operation: $(cat run.err)"
   rm run.log run.err
   [[ $(cd .. && snapshot) == "$before" ]] || fail "$operation changed files with an empty NetMailPath"
 done

@@ -27,7 +27,7 @@ cases=(
   "lone dash||-|2|quimail: no operation chosen by \"-\" (PACK, SCAN, TOSS or PURGE); nothing done|Usage: QUIMAIL"
   "mistyped QUI|QUI=C:\\BSS|PACK|1|quimail: QUILLATE.DAT not opened: C:\\BSS\\QUILLATE.DAT ($work/c/bss/quillate.dat): no such file or directory|│ QUILLATE.DAT file not found              │"
   "unmapped drive|QUI=D:\\BBS|SCAN|1|quimail: QUILLATE.DAT not opened: D:\\BBS\\QUILLATE.DAT: drive D: is not mapped in QUI_DRIVES|│ QUILLATE.DAT file not found              │"
-  "read-only QUILLATE.DAT|QUI=C:\\RO|TOSS|1|quimail: QUILLATE.DAT not opened: C:\\RO\\QUILLATE.DAT ($work/c/RO/quillate.dat): access denied|│ QUILLATE.DAT file not found              │"
+  "read-only QUILLATE.DAT|QUI=C:\\RO|TOSS|1|quimail: QUILLATE.DAT not opened: C:\\RO\\QUILLATE.DAT ($work/c/RO/quillate.dat): access denied; the file is owned by $(id -un) (who runs this) with mode 0444: chmod it|│ QUILLATE.DAT file not found              │"
   "board beyond the last||PACK -O99|1|quimail: no board 99 in C:\\BBS\\SYSTEM\\BOARDS.DAT ($work/c/BBS/SYSTEM/boards.dat), which holds 2 boards|│ No board 99 in BOARDS.DAT                │"
 )
 for entry in "${cases[@]}"; do

@@ -48,9 +48,9 @@ cmp -s outside/shadow outside/shadow.orig || fail "the file outside changed"
 [ ! -e outside/none ] || fail "the dangling link was followed"
 [ "$(mark c/bbs/echo/hi-water.mrk)" = 10 ] || fail "mark $(mark c/bbs/echo/hi-water.mrk), expected 10"
 while IFS='|' read -r entry reason left; do
-  grep -qF "C:\\BBS\\ECHO\\$entry.MSG set aside as $entry.BAD: $reason" toss.err ||
+  grep -qF "C:\\BBS\\ECHO\\$entry.MSG set aside as $entry.bad ($PWD/c/bbs/echo/$entry.bad): $reason" toss.err ||
     fail "standard error does not name $entry.MSG ($reason): $(cat toss.err)"
-  grep -qF " $entry.MSG set aside as $entry.BAD" toss.log || fail "the board rows do not name $entry.MSG"
+  grep -qF " $entry.MSG set aside as $entry.bad" toss.log || fail "the board rows do not name $entry.MSG"
   [ ! -e "c/bbs/echo/$entry.MSG" ] && [ ! -L "c/bbs/echo/$entry.MSG" ] || fail "$entry.MSG is still there"
   [ "$(stat -c %F "c/bbs/echo/$entry.bad")" = "$left" ] || fail "$entry.bad is not the $left it was"
 done <<'EOT'

@@ -32,9 +32,11 @@ fi
 
 # setting|value ("@" is the work directory)|the line after "<program>: "
 cases=(
-  'QUI_DRIVES|C:/srv/bbs|QUI_DRIVES entry "C:/srv/bbs" is not LETTER=/absolute/host/directory'
-  'QUI_DRIVES|C=srv/bbs|QUI_DRIVES entry "C=srv/bbs" is not LETTER=/absolute/host/directory'
-  'QUI_DRIVES|C = /srv|QUI_DRIVES entry "C = /srv" is not LETTER=/absolute/host/directory'
+  "QUI_DRIVES|C:/srv/bbs|QUI_DRIVES entry \"C:/srv/bbs\" is not LETTER=/absolute/host/directory: ':' stands where '=' belongs"
+  "QUI_DRIVES|C=srv/bbs|QUI_DRIVES entry \"C=srv/bbs\" is not LETTER=/absolute/host/directory: the host directory does not begin with '/'"
+  "QUI_DRIVES|C = /srv|QUI_DRIVES entry \"C = /srv\" is not LETTER=/absolute/host/directory: no '=' right after the drive letter"
+  "QUI_DRIVES|C=@/c,D=@/c|QUI_DRIVES entry \"C=@/c,D=@/c\" holds a ',' where ';' separates the entries"
+  "QUI_DRIVES|C=@/c;C=@/c/BBS|QUI_DRIVES entry \"C=@/c/BBS\": drive C: is given twice (first \"C=@/c\"); keep one"
   'QUI_DRIVES|C=@/c;D=@/missing|QUI_DRIVES entry "D=@/missing": no such file or directory'
   'QUI_DRIVES|C=@/c/BBS/TELIX.CNF|QUI_DRIVES entry "C=@/c/BBS/TELIX.CNF": not a directory'
   'QUI_NEWCASE|uper|QUI_NEWCASE value "uper" is neither upper nor lower'

@@ -82,7 +82,7 @@ mkdir "$dir/TMPMODEM.DAT"
 out=$(cd "$dir" && "$tlx2qui" </dev/null 2>"$work/blocked.err"); rc=$?
 [[ $rc == 1 ]] || fail "work file blocked: exit $rc, expected 1"
 grep -q '^Could not create file TMPMODEM.DAT -- Exiting.' <<<"$out" || fail "work file blocked: no message"
-grep -qxF "tlx2qui: TMPMODEM.DAT not created: ${dir//\//\\}\\TMPMODEM.DAT ($dir/TMPMODEM.DAT): access denied" "$work/blocked.err" ||
+grep -qxF "tlx2qui: TMPMODEM.DAT not created: ${dir//\//\\}\\TMPMODEM.DAT ($dir/TMPMODEM.DAT): access denied; a directory stands there" "$work/blocked.err" ||
   fail "work file blocked: standard error: $(cat "$work/blocked.err")"
 [[ -e $dir/TELIX.CNF ]] || fail "work file blocked: TELIX.CNF gone"
 
@@ -108,25 +108,26 @@ wait_for_text() {  # NAME TEXT
 }
 # line NAME PREFIX: the screen line that starts with PREFIX, trailing blanks cut.
 line() { screen "$1" | grep -F -- "$2" | tail -1 | sed 's/ *$//'; }
-type_keys() {  # NAME KEY...
+type_keys() {  # NAME KEY...: typed in order, as fast as tmux sends them
   local name=$1 key
   shift
-  for key in "$@"; do tm send-keys -t "$name" -l "$key"; sleep 0.2; done
+  for key in "$@"; do tm send-keys -t "$name" -l "$key"; done
 }
 
 dir=$(fresh tmux_node)
 printf 'old' > "$dir/MODEM3.DAT"
 tm new-session -d -s node -x 80 -y 25 -c "$dir" "$tlx2qui; echo \$? > $work/node.rc; sleep 60"
 wait_for_text node 'Multi-Node? [Y/N]:' || fail "tmux: no first question"
-type_keys node x 7 q
-[[ $(line node 'Multi-Node?') == 'Is your system Multi-Node? [Y/N]:' ]] || fail "tmux: ignored keys echoed: $(line node 'Multi-Node?')"
-type_keys node y
+# Keys that a question ignores, then the one it takes: once the next
+# question shows, the answer's line holds that key alone.
+type_keys node x 7 q y
 wait_for_text node 'Node Number [1..9]:' || fail "tmux: no node question"
-[[ $(line node 'Multi-Node?') == 'Is your system Multi-Node? [Y/N]: Y' ]] || fail "tmux: y not echoed as Y"
-type_keys node 0 a
-[[ $(line node 'Node Number') == 'Please Enter the Node Number [1..9]:' ]] || fail "tmux: ignored node keys echoed"
-type_keys node 3
+[[ $(line node 'Multi-Node?') == 'Is your system Multi-Node? [Y/N]: Y' ]] ||
+  fail "tmux: not y alone, echoed as Y: $(line node 'Multi-Node?')"
+type_keys node 0 a 3
 wait_for_text node 'ALREADY EXISTS!' || fail "tmux: no overwrite warning"
+[[ $(line node 'Node Number') == 'Please Enter the Node Number [1..9]: 3' ]] ||
+  fail "tmux: ignored node keys echoed: $(line node 'Node Number')"
 type_keys node z y
 for _ in $(seq 50); do [[ -s $work/node.rc ]] && break; sleep 0.1; done
 [[ $(cat "$work/node.rc" 2>/dev/null) == 0 ]] || fail "tmux: exit code $(cat "$work/node.rc" 2>/dev/null)"

@@ -62,6 +62,21 @@ void ReportCuts(const std::vector<FileCut>& cuts) {
   }
 }
 
+// The builders that store the working directory in their paths.
+bool StoresPaths(int selector) { return selector == AllFiles || selector == 1 || selector == 7; }
+
+// Paths stored without a drive letter (the working directory lies on no
+// drive of QUI_DRIVES) do not name the tree for the DOS BBS, nor for
+// quimail and q-boards started from inside it: said once the files are
+// written, with the way to map the drive.
+void ReportNoDrive(const std::string& directory) {
+  if (directory.size() >= 2 && directory[1] == ':') return;
+  console::ReportOnStandardError(
+      "q-indata: the paths stored in QUILLATE.DAT and UPLOADS.DAT carry no drive letter (" + directory +
+      "): the working directory lies on no drive of QUI_DRIVES; map the drive the BBS sees "
+      "(for example QUI_DRIVES='C=/srv/bbs/c') and run q-indata again inside it");
+}
+
 }  // namespace
 
 void BulletLine(std::string_view text) {
@@ -106,8 +121,10 @@ int RunInitializer(std::span<char*> args) {
   const bool has_argument = args.size() > 1 && args[1] != nullptr;
   const std::optional<int> selector = has_argument ? SelectorOf(args[1]) : std::nullopt;
   int exit_code = 0;
+  console::WarnUnusedArguments(args, "q-indata", 1, "q-indata takes one selector");
   if (selector) {
     const std::vector<FileCut> cuts = RunSelected(*selector);
+    if (StoresPaths(*selector)) ReportNoDrive(WorkingDirectory());
     if (!cuts.empty()) {
       ReportCuts(cuts);
       exit_code = PathsCutExitCode;

@@ -113,12 +113,15 @@ std::string Printable(std::string_view text) {
 // A board that no operation may work on: a row below its line says why,
 // standard error names the board, and the run goes on with the next board
 // (their mail keeps moving) and ends with exit status 1.
-void LeaveBoardAlone(std::int32_t board_number, std::string_view row, std::string_view reason) {
+void ReportBoardLeftAlone(std::int32_t board_number, std::string_view row, const std::string& line) {
   console::LineEnd();
   ShowBoardLine(row, FailureColour);
-  console::ReportOnStandardError("quimail: board #" + IntToText(board_number) + ": " + std::string(reason) +
-                                 "; the board is left alone.");
+  console::ReportOnStandardError("quimail: board #" + IntToText(board_number) + ": " + line);
   RaiseExitStatus(1);
+}
+
+void LeaveBoardAlone(std::int32_t board_number, std::string_view row, std::string_view reason) {
+  ReportBoardLeftAlone(board_number, row, std::string(reason) + "; the board is left alone.");
 }
 
 // The checks made before an operation touches a board: its files must lie
@@ -145,7 +148,7 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
     }
   }
   if (Settings().Operation != Operation::Pack && board.NetMailPath.empty()) {
-    LeaveBoardAlone(board_number, " No network mail directory set", "no network mail directory set (NetMailPath)");
+    ReportBoardLeftAlone(board_number, " No network mail directory set", NoMailDirectoryText(board_number));
     return false;
   }
   if (Settings().Operation != Operation::Pack) {
@@ -212,6 +215,11 @@ void ConfineLinks(LoadedConfig& loaded) {
 }
 
 }  // namespace
+
+std::string NoMailDirectoryText(std::int32_t board_number) {
+  return "netmail is empty: SCAN, TOSS and PURGE leave the board alone; give it a mail directory of its own, "
+         "for example q-boards set " + IntToText(board_number) + " netmail 'C:\\BBS\\NETMAIL\\'";
+}
 
 void ProcessBoards(const Operations& operations) {
   RunState& state = State();

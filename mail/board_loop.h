@@ -1,7 +1,9 @@
 // Configuration loading and the loop over the boards of BOARDS.DAT.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "records/board_record.h"
 #include "records/system_config.h"
@@ -20,6 +22,11 @@ struct Operations {
   BoardOperation Toss;
   BoardOperation Purge;
 };
+
+// What a networked board with an empty NetMailPath means, and its mend, as
+// quimail and q-boards (list, check, set) all say it: "netmail is empty:
+// SCAN, TOSS and PURGE leave the board alone; ...q-boards set N netmail ...".
+std::string NoMailDirectoryText(std::int32_t board_number);
 
 // LoadConfig, then the loop over the boards, calling the run's operation.
 void ProcessBoards(const Operations& operations);

@@ -82,6 +82,71 @@ std::optional<std::string> NoOperationLine(const std::vector<std::string>& param
   return line + " (PACK, SCAN, TOSS or PURGE); nothing done";
 }
 
+namespace {
+
+std::string OperationWord(Operation operation) {
+  for (const auto& [word, op] : CommandWords) {
+    if (op == operation) return std::string(word);
+  }
+  return {};
+}
+
+std::string BoardsWorked(const RunSettings& settings) {
+  return settings.OnlyBoard == 0 ? "working on every board" : "working on board " + IntToText(settings.OnlyBoard);
+}
+
+std::string Wrapping(const RunSettings& settings) { return "wrapping at " + IntToText(settings.WrapWidth); }
+
+// What the run makes of one parameter it does not take whole, or "" for one
+// it takes as it stands. `chosen` is whether an operation was set before it.
+std::string IgnoredReason(const std::string& parameter, bool chosen, const RunSettings& settings) {
+  const std::string upper = UpperCase(parameter);
+  for (const auto& [word, operation] : CommandWords) {
+    if (upper != word) continue;
+    if (!chosen) return {};
+    return "ignored: a second operation; doing " + OperationWord(settings.Operation) + " only";
+  }
+  if (upper.size() < 2 || (upper[0] != '/' && upper[0] != '-')) {
+    return "ignored: neither PACK, SCAN, TOSS, PURGE nor an option (-B, -L, -W##, -O##)";
+  }
+  const std::string_view value = std::string_view(parameter).substr(2);
+  switch (upper[1]) {
+    case 'B':
+    case 'L':
+      return {};
+    case 'W': {
+      const std::int32_t width = TextToLong(value);
+      if (width <= 0) return "ignored: not a width from 20 to 200; " + Wrapping(settings);
+      if (width < 20 || width > 200) return "outside 20..200: " + Wrapping(settings);
+      return {};
+    }
+    case 'O': {
+      const std::int32_t board = LeadingNumber(value);
+      if (board <= 0) return "ignored: not a board number; " + BoardsWorked(settings);
+      if (IntToText(board) != value) return "taken as -O" + IntToText(board) + "; " + BoardsWorked(settings);
+      return {};
+    }
+    default:
+      return "ignored: not an option (-B, -L, -W##, -O##)";
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> IgnoredParameterLines(const std::vector<std::string>& parameters,
+                                               const RunSettings& settings) {
+  std::vector<std::string> lines;
+  if (settings.ShowUsage) return lines;
+  bool chosen = false;
+  for (const std::string& parameter : parameters) {
+    const std::string reason = IgnoredReason(parameter, chosen, settings);
+    if (!reason.empty()) lines.push_back("quimail: \"" + parameter + "\" " + reason);
+    const std::string upper = UpperCase(parameter);
+    for (const auto& [word, operation] : CommandWords) chosen = chosen || upper == word;
+  }
+  return lines;
+}
+
 const std::string_view HelpText =
     "Usage: quimail PACK|SCAN|TOSS|PURGE [-B] [-L] [-W##] [-O##]\n"
     "       quimail --help | --version\n"
@@ -98,6 +163,9 @@ const std::string_view HelpText =
     "  -W##    when tossing, wrap lines at ## columns (20-200, default 79)\n"
     "  -O##    work on board ## only (counted from 1; default all boards)\n"
     "Without any parameter it shows its usage table and touches no file.\n"
+    "A parameter it does not use (a second operation, an unknown option, an\n"
+    "-O or -W value that is no number) is named on standard error with what\n"
+    "the run does instead, before any board is touched; the run goes on.\n"
     "\n"
     "Environment:\n"
     "  QUI          the BBS home directory holding QUILLATE.DAT, a DOS name\n"
@@ -111,7 +179,7 @@ const std::string_view HelpText =
     "       usage table of a bare quimail\n"
     "  1    QUILLATE.DAT or BOARDS.DAT could not be opened, or -O named a board\n"
     "       that BOARDS.DAT does not hold (the line on standard error says why);\n"
-    "       or the rest was done, but TOSS set a damaged *.MSG aside as n.BAD or\n"
+    "       or the rest was done, but TOSS set a damaged *.MSG aside as n.bad or\n"
     "       a board was left alone (each named on standard error)\n"
     "  2    no parameter chose an operation, or a setting above is malformed;\n"
     "       nothing was done\n"

@@ -21,6 +21,15 @@ RunSettings ParseCommandLine(const std::vector<std::string>& parameters);
 std::optional<std::string> NoOperationLine(const std::vector<std::string>& parameters,
                                            const RunSettings& settings);
 
+// One line for standard error per parameter that the run leaves unused or
+// takes only in part: a second command word, an unknown option or word, an
+// option value that is no positive number (-Oabc, -O0, -Wabc) and a -W
+// width outside 20..200. Each says what the run does instead ("-Oabc"
+// ignored: not a board number; working on every board). None when no
+// operation was chosen (NoOperationLine covers that run).
+std::vector<std::string> IgnoredParameterLines(const std::vector<std::string>& parameters,
+                                               const RunSettings& settings);
+
 // The text of quimail --help: the command line, the settings it reads and
 // its exit statuses.
 extern const std::string_view HelpText;

@@ -23,6 +23,9 @@ int RunQuimail(std::span<char*> args) {
   std::vector<std::string> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
   const mail::RunSettings settings = mail::ParseCommandLine(parameters);
   mail::Settings() = settings;
+  for (std::string& line : mail::IgnoredParameterLines(parameters, settings)) {
+    console::WarnOnStandardError(std::move(line));
+  }
   console::SetDirectVideo(settings.DirectVideo);
   mail::DrawScreen(settings);
   if (std::optional<std::string> line = mail::NoOperationLine(parameters, settings)) {

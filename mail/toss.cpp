@@ -250,8 +250,12 @@ void SetAside(const std::string& dir, const MessageFile& file, std::string_view 
   const dos::DosError renamed = dos::TryRename(dir + file.Name, dir + bad);
   const std::string full = ExpandedMessageDir(dir) + file.Name;
   if (renamed == dos::DosError::None) {
-    ShowFailureRow(" " + file.Name + " set aside as " + bad);
-    console::ReportOnStandardError("quimail: " + full + " set aside as " + bad + ": " + std::string(reason));
+    // Named as the host spells the new file (9.bad unless QUI_NEWCASE=upper).
+    const std::string host_path = dos::HostPath(dir + bad);
+    const std::string host_name = host_path.substr(host_path.rfind('/') + 1);
+    ShowFailureRow(" " + file.Name + " set aside as " + host_name);
+    console::ReportOnStandardError("quimail: " + full + " set aside as " + host_name + " (" + host_path +
+                                   "): " + std::string(reason));
   } else {
     ShowFailureRow(" " + file.Name + " set aside, not renamed");
     console::ReportOnStandardError("quimail: " + full + " set aside, not renamed to " + bad + " (" +

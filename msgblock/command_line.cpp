@@ -11,7 +11,8 @@ constexpr const char* ExtractHelp =
     "Copies one named block of the external block message file (QUILLATE.MSG\n"
     "unless another name is typed) into MSGDUMP.MSG in the current directory,\n"
     "so that it can be edited on its own; q-inmsg puts it back.\n"
-    "It takes no arguments. It asks for the message file and the block name\n"
+    "It takes no arguments (a word given is named on standard error and\n"
+    "ignored). It asks for the message file and the block name\n"
     "(one line each; a script may give them through standard input).\n";
 
 constexpr const char* ImportHelp =
@@ -21,7 +22,8 @@ constexpr const char* ImportHelp =
     "(QUILLATE.MSG unless another name is typed) by the content of MSGDUMP.MSG\n"
     "in the current directory, as q-extmsg wrote it and you edited it. The new\n"
     "file is built in QUITEMP.$$$ and then takes the old one's place in one step.\n"
-    "It takes no arguments. It asks for the block name and the message file\n"
+    "It takes no arguments (a word given is named on standard error and\n"
+    "ignored). It asks for the block name and the message file\n"
     "(one line each; a script may give them through standard input).\n";
 
 }  // namespace

@@ -7,5 +7,8 @@
 int main(int argc, char** argv) {
   const std::span<char*> args(argv, static_cast<std::size_t>(argc));
   if (const auto code = console::HandleInfoOption(args, "q-extmsg", msgblock::HelpText(msgblock::Tool::Extract))) return *code;
-  return console::RunProgram(argc, argv, [](std::span<char*>) { return msgblock::RunExtract(); });
+  return console::RunProgram(argc, argv, [](std::span<char*> run_args) {
+    console::WarnUnusedArguments(run_args, "q-extmsg", 0, "q-extmsg takes no arguments; it asks for the file and the block");
+    return msgblock::RunExtract();
+  });
 }

@@ -7,5 +7,8 @@
 int main(int argc, char** argv) {
   const std::span<char*> args(argv, static_cast<std::size_t>(argc));
   if (const auto code = console::HandleInfoOption(args, "q-inmsg", msgblock::HelpText(msgblock::Tool::Import))) return *code;
-  return console::RunProgram(argc, argv, [](std::span<char*>) { return msgblock::RunImport(); });
+  return console::RunProgram(argc, argv, [](std::span<char*> run_args) {
+    console::WarnUnusedArguments(run_args, "q-inmsg", 0, "q-inmsg takes no arguments; it asks for the block and the file");
+    return msgblock::RunImport();
+  });
 }

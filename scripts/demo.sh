@@ -14,29 +14,46 @@ bin=$root/build/release
 
 demo=$root/demo
 rm -rf "$demo"
-mkdir -p "$demo/c/BBS"
-export QUI_DRIVES="C=$demo/c"
-export QUI='C:\BBS'
-cd "$demo/c/BBS"
 
 if [ -t 1 ]; then
   step() { printf '\n\033[1m$ %s\033[0m\n' "$*"; }
 else
   step() { printf '\n$ %s\n' "$*"; }
 fi
-# Piped through cat, the programs write a plain transcript of their screen.
-run() { step "$*"; "$@" | cat; }
+# The words of a command as a shell takes them back: a word with other
+# characters than these is put in single quotes, so that a shown line can
+# be pasted as it stands (C:\BBS\NETMAIL\ needs them).
+quoted() {
+  local word line=
+  for word; do
+    [[ $word =~ ^[A-Za-z0-9_./:=+-]+$ ]] || word="'${word//\'/\'\\\'\'}'"
+    line+="${line:+ }$word"
+  done
+  printf '%s' "$line"
+}
+# Shows each step as it is run; piped through cat, the programs write a
+# plain transcript of their screen.
+run() { step "$(quoted "$@")"; "$@" | cat; }
+do_step() { step "$(quoted "$@")"; "$@"; }
 
+do_step mkdir -p "$demo/c/BBS"
+step "$(quoted export "QUI_DRIVES=C=$demo/c" 'QUI=C:\BBS')"
+export QUI_DRIVES="C=$demo/c"
+export QUI='C:\BBS'
+step "$(quoted cd "$demo/c/BBS")"
+cd "$demo/c/BBS"
 run "$bin/initializer/q-indata" 0
 # The sysop's part after q-indata: BOARDS.DAT belongs in SystemPath, the
 # directories must exist, and the networked board needs its mail directory,
 # which q-boards sets (and makes, with its HI-WATER.MRK).
-mkdir -p system msgs
-mv boards.dat system/
+do_step mkdir -p system msgs
+do_step mv boards.dat system/
 run "$bin/boards/q-boards" set 2 netmail 'C:\BBS\NETMAIL\'
-cp "$root"/scripts/demo/*.msg netmail/
-# The networked board already holds one local message that was never sent.
-cp "$root"/scripts/demo/general.idx "$root"/scripts/demo/general.mtx msgs/
+# Three stored messages from the network, as a tosser such as crashmail
+# would leave them, and a networked board that already holds one local
+# message that was never sent.
+do_step cp "$root"/scripts/demo/*.msg netmail/
+do_step cp "$root"/scripts/demo/general.idx "$root"/scripts/demo/general.mtx msgs/
 
 run "$bin/mail/quimail" TOSS
 run "$bin/mail/quimail" SCAN

@@ -102,7 +102,10 @@ TEST_F(CheckTest, ListShowsAnEmptyOrUnmappedMailDirectory) {
   EXPECT_NE(Run({"list"}).out.find("netmail Q:\\NET\\ (drive Q: is not mapped in QUI_DRIVES)\n"), std::string::npos);
   boards[records::BoardRecord::Size + 54] = 0;
   Put("SYSTEM/BOARDS.DAT", boards);
-  EXPECT_NE(Run({"list"}).out.find("General Messages  netmail (empty: the current directory)\n"), std::string::npos);
+  EXPECT_NE(Run({"list"}).out.find("General Messages  netmail is empty: SCAN, TOSS and PURGE leave the board alone; "
+                                   "give it a mail directory of its own, for example q-boards set 2 netmail "
+                                   "'C:\\BBS\\NETMAIL\\'\n"),
+            std::string::npos);
 }
 
 TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
@@ -248,8 +251,8 @@ TEST_F(CheckTest, BoardSettingsThatQuimailCannotWorkWith) {
                 "BOARDS.DAT: C:\\BBS\\SYSTEM\\BOARDS.DAT (" + HostOf("SYSTEM/BOARDS.DAT") +
                 "): a partial board record of 3 bytes after board 2\n"
                 "board 1: base \"A\\B\" cannot name the files of a message base\n"
-                "board 2: netmail is empty: quimail would use the current directory of whoever runs it, and "
-                "PURGE would delete every *.MSG file there\n"
+                "board 2: netmail is empty: SCAN, TOSS and PURGE leave the board alone; give it a mail directory "
+                "of its own, for example q-boards set 2 netmail 'C:\\BBS\\NETMAIL\\'\n"
                 "5 problems found (2 of 2 boards).\n");
 }
 

@@ -42,8 +42,8 @@ TEST_F(SetTest, ChangesOnlyTheBytesOfTheField) {
        "board 2 description set to empty (was General Messages)\n"},
       {"2", "base", "ECHO_1", [](BoardRecord& b) { b.BaseName = "ECHO_1"; }, 41, 49,
        "board 2 base set to ECHO_1 (was GENERAL)\n"},
-      {"1", "nettype", "1", [](BoardRecord& b) { b.NetType = 1; }, 188, 189,
-       "board 1 nettype set to 1 (was 0)\n"},
+      {"3", "nettype", "0", [](BoardRecord& b) { b.NetType = 0; }, 188, 189,
+       "board 3 nettype set to 0 (was 1)\n"},
       {"3", "max", "65535", [](BoardRecord& b) { b.MaxMessages = 65535; }, 158, 159,
        "board 3 max set to 65535 (was 100)\n"},
       {"2", "max", "0", [](BoardRecord& b) { b.MaxMessages = 0; }, 158, 159,
@@ -105,7 +105,6 @@ TEST_F(SetTest, RefusedValuesLeaveEveryFileAsItWas) {
       {{"set", "1", "base", "..\\X"}, 2, "base must be"},
       {{"set", "1", "base", "A*"}, 2, "base must be"},
       {{"set", "2", "netmail", "C:\\BBS\\NETMAIL"}, 2, "netmail must end in a backslash"},
-      {{"set", "2", "netmail", ""}, 2, "netmail must end in a backslash"},
       {{"set", "2", "netmail", "C:\\" + std::string(37, 'N') + "\\"}, 2, "netmail holds at most 40 characters"},
       {{"set", "1", "nettype", "65536"}, 2, "nettype must be a number from 0 to 65535"},
       {{"set", "1", "nettype", "-1"}, 2, "nettype must be"},
@@ -200,6 +199,37 @@ TEST_F(SetTest, NetmailBringsItsDirectoryAndMarkWhenMissing) {
   result = Run({"set", "3", "netmail", "C:\\BBS\\INBOUND\\"});
   EXPECT_EQ(result.out, "board 3 netmail set to C:\\BBS\\INBOUND\\ (was empty)\n");
   EXPECT_EQ(Get("INBOUND/HI-WATER.MRK"), (Bytes{0x07, 0x00, 0xAA, 0xBB}));
+}
+
+TEST_F(SetTest, ABoardLeftUnnetworkedIsSetWithAWarningThatNamesTheMend) {
+  const auto mend = [](const std::string& board) {
+    return "q-boards: board " + board +
+           ": netmail is empty: SCAN, TOSS and PURGE leave the board alone; give it a mail directory of its own, "
+           "for example q-boards set " + board + " netmail 'C:\\BBS\\NETMAIL\\'\n";
+  };
+  const struct {
+    std::vector<std::string> words;
+    std::string said, warned;
+  } cases[] = {
+      {{"set", "1", "nettype", "2"}, "board 1 nettype set to 2 (was 0)\n",
+       "q-boards: board 1: nettype 2 is neither 1 (networked) nor 0 (local): SCAN, TOSS and PURGE take the board "
+       "for a local one and leave it alone\n"},
+      {{"set", "1", "nettype", "1"}, "board 1 nettype set to 1 (was 2)\n", mend("1")},
+      {{"set", "1", "netmail", "C:\\BBS\\NET\\"}, "", ""},
+      {{"set", "1", "netmail", ""}, "board 1 netmail set to empty (was C:\\BBS\\NET\\)\n", mend("1")},
+      {{"set", "1", "nettype", "0"}, "board 1 nettype set to 0 (was 1)\n", ""},
+      {{"set", "1", "netmail", ""}, "board 1 netmail is empty already; BOARDS.DAT unchanged\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Result result = Run(c.words);
+    EXPECT_EQ(result.status, 0);
+    if (!c.said.empty()) {
+      EXPECT_EQ(result.out, c.said);
+    }
+    EXPECT_EQ(result.err, c.warned);
+  }
+  EXPECT_NE(Run({"show", "1"}).out.find("netmail: \n"), std::string::npos);
 }
 
 TEST_F(SetTest, NetmailThatCannotBeMadeLeavesTheBoardAsItWas) {

@@ -56,7 +56,7 @@ const Case Cases[] = {
     {"no TELIX.CNF", nullptr, nullptr, false, "", 1, nullptr, "Could not find file TELIX.CNF -- Exiting.",
      "tlx2qui: TELIX.CNF not opened: {dos}\\TELIX.CNF ({host}/telix.cnf): no such file or directory"},
     {"work file blocked", "TELIX.CNF", nullptr, true, "N", 1, nullptr, "Could not create file TMPMODEM.DAT -- Exiting.",
-     "tlx2qui: TMPMODEM.DAT not created: {dos}\\TMPMODEM.DAT ({host}/TMPMODEM.DAT): access denied"},
+     "tlx2qui: TMPMODEM.DAT not created: {dos}\\TMPMODEM.DAT ({host}/TMPMODEM.DAT): access denied; a directory stands there"},
     {"single node", "TELIX.CNF", nullptr, false, "N", 0, "modem.dat", "Done!"},
     {"lower-case name and key", "telix.cnf", nullptr, false, "n", 0, "modem.dat", "Is your system Multi-Node? [Y/N]: N"},
     {"ignored keys not echoed", "Telix.Cnf", nullptr, false, "xq7\rN", 0, "modem.dat", "Is your system Multi-Node? [Y/N]: N "},

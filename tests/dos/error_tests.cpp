@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "dos/error.h"
+#include "dos/error_detail.h"
 
 namespace {
 
@@ -58,6 +59,24 @@ TEST(DosErrorTest, RuntimeErrorLineNamesNumberMeaningOperationAndFile) {
     EXPECT_EQ(dos::RuntimeErrorLine(thrown), "Runtime error 101: disk write error, writing GENERAL.MTX at byte 1234");
     EXPECT_EQ(thrown.ExitCode(), 101);
   }
+}
+
+TEST(DosErrorTest, TheWholeLineAddsTheHostPathAndTheHostsOwnReason) {
+  dos::detail::NoteHostError(ENOSPC, DosError::DiskWriteError);
+  const dos::RuntimeError full(DosError::DiskWriteError, "writing", "C:\\BBS\\MSGS\\GENERAL.MTX", "/srv/c/general.mtx");
+  EXPECT_STREQ(full.what(),
+               "Runtime error 101: disk write error, writing C:\\BBS\\MSGS\\GENERAL.MTX (/srv/c/general.mtx: no space "
+               "left on device)");
+  EXPECT_EQ(dos::RuntimeErrorLine(full), "Runtime error 101: disk write error, writing C:\\BBS\\MSGS\\GENERAL.MTX");
+  // A host error noted for another DOS error is not this one's reason.
+  dos::detail::NoteHostError(ENOENT, DosError::FileNotFound);
+  const dos::RuntimeError short_read(DosError::DiskReadError, "reading", "X.DAT at byte 5", "/srv/c/x.dat");
+  EXPECT_STREQ(short_read.what(), "Runtime error 100: disk read error, reading X.DAT at byte 5 (/srv/c/x.dat)");
+  // Taken once: a later error of the same number does not inherit it.
+  dos::detail::NoteHostError(ENOSPC, DosError::DiskWriteError);
+  (void)dos::RuntimeError(DosError::DiskWriteError, "writing", "A.DAT", "/srv/c/a.dat");
+  const dos::RuntimeError later(DosError::DiskWriteError, "writing", "B.DAT", "/srv/c/b.dat");
+  EXPECT_STREQ(later.what(), "Runtime error 101: disk write error, writing B.DAT (/srv/c/b.dat)");
 }
 
 }  // namespace

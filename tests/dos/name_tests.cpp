@@ -2,7 +2,12 @@
 // the listing cache.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "dos/file.h"
@@ -154,8 +159,15 @@ TEST_F(NameTest, AListingReadWithinItsTickIsReadAgainOnceTheTickIsOver) {
   Put("c/BBS/msgs/LaTe.TxT", "mixed");
   fs::last_write_time(root_ / "c/BBS/msgs", stamp);  // as if in the same tick
   EXPECT_FALSE(dos::Exists("MSGS\\LATE.TXT"));  // no common spelling: not probed
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  EXPECT_EQ(dos::HostPath("MSGS\\LATE.TXT"), Root() + "/c/BBS/msgs/LaTe.TxT");
+  // Once the clock has passed the stamp's tick the listing is read again:
+  // polled, so that a slow or busy machine only takes longer.
+  const std::string found = Root() + "/c/BBS/msgs/LaTe.TxT";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (dos::HostPath("MSGS\\LATE.TXT") != found && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(dos::HostPath("MSGS\\LATE.TXT"), found);
+  EXPECT_GE(fs::file_time_type::clock::now(), stamp);  // not read again within the tick
 }
 
 TEST_F(NameTest, ACompleteListingKeepsOurOwnChangesAndSeesOthers) {
@@ -179,11 +191,29 @@ TEST_F(NameTest, ACompleteListingKeepsOurOwnChangesAndSeesOthers) {
   EXPECT_EQ(dos::HostPath("MSGS\\3.msg"), Root() + "/c/BBS/msgs/3.MSG");
 }
 
+// What an access-denied description adds for a file (or directory) that
+// the test itself made: its owner, who runs the test, and its mode.
+std::string OwnedByTheRunner(const fs::path& path, const std::string& what, const std::string& it) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  const passwd* me = ::getpwuid(::geteuid());
+  return what + " is owned by " + (me != nullptr ? me->pw_name : "uid " + std::to_string(::geteuid())) +
+         " (who runs this) with mode " + mode + ": chmod " + it;
+}
+
 TEST_F(NameTest, AFailureIsDescribedWithTheFullDosNameTheHostPathAndTheReason) {
   EXPECT_EQ(dos::DescribeFailure("C:\\BSS\\QUILLATE.DAT", dos::DosError::PathNotFound),
             "C:\\BSS\\QUILLATE.DAT (" + Root() + "/c/bss/quillate.dat): no such file or directory");
   EXPECT_EQ(dos::DescribeFailure("msgs\\general.idx", dos::DosError::AccessDenied),
             "C:\\BBS\\msgs\\general.idx (" + Root() + "/c/BBS/msgs/GENERAL.IDX): access denied");
+  // Read-only, its mode is why: the owner and the mode are named.
+  fs::permissions(root_ / "c/BBS/msgs/GENERAL.IDX", fs::perms::owner_write | fs::perms::group_write |
+                  fs::perms::others_write, fs::perm_options::remove);
+  EXPECT_EQ(dos::DescribeFailure("msgs\\general.idx", dos::DosError::AccessDenied),
+            "C:\\BBS\\msgs\\general.idx (" + Root() + "/c/BBS/msgs/GENERAL.IDX): access denied; " +
+                OwnedByTheRunner(root_ / "c/BBS/msgs/GENERAL.IDX", "the file", "it"));
   // A create refused: the file is not there, but that is not why.
   EXPECT_EQ(dos::DescribeFailure("TMPMODEM.DAT", dos::DosError::AccessDenied),
             "C:\\BBS\\TMPMODEM.DAT (" + Root() + "/c/BBS/tmpmodem.dat): access denied");

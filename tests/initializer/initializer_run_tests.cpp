@@ -67,7 +67,7 @@ TEST_F(InitializerTest, ArgumentsDecideWhichFilesAreTouched) {
       {{"0"}, AllNames, false, 0},
       {{"5abc"}, {"network.dat"}, false, 0},
       {{"7"}, {"uploads.dat", "sysop.dir", "misc.dir"}, false, 0},
-      {{"17", "1"}, {"lottery.dat"}, false, 0},  // further arguments are ignored
+      {{"17", "1"}, {"lottery.dat"}, false, 0},  // further arguments are ignored, with a line each
       {{"18"}, {}, true, 2},
       {{"99"}, {}, true, 2},
       {{"-1"}, {}, true, 2},
@@ -84,9 +84,11 @@ TEST_F(InitializerTest, ArgumentsDecideWhichFilesAreTouched) {
     EXPECT_EQ(FilesHere(), files) << label;
     EXPECT_EQ(console::testing::RowText(FirstOutputRow + 1).rfind("USAGE: Q-IDATA <##>", 0) == 0, usage)
         << label << "\n" << ScreenText();
-    const std::vector<std::string> error_lines =
-        exit_code == 0 ? std::vector<std::string>{}
-                       : std::vector<std::string>{"q-indata: " + label + " is no selector; give 0 to 17"};
+    std::vector<std::string> error_lines;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      error_lines.push_back("q-indata: \"" + args[i] + "\" ignored: q-indata takes one selector");
+    }
+    if (exit_code != 0) error_lines.push_back("q-indata: " + label + " is no selector; give 0 to 17");
     EXPECT_EQ(console::StandardErrorLines(), error_lines) << label;
   }
 }
@@ -259,6 +261,15 @@ TEST_F(InitializerTest, PathsFollowTheWorkingDirectoryInUpperCase) {
   std::string host_form = (root_ / "bbs").string();
   for (char& c : host_form) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(StoredText(Bytes("quillate.dat"), 0), host_form + "\\SYSTEM\\");
+  // Said once the files are written, with the way to map a drive; the
+  // status stays 0, and files without paths need no word.
+  EXPECT_EQ(console::StandardErrorLines(),
+            std::vector<std::string>{"q-indata: the paths stored in QUILLATE.DAT and UPLOADS.DAT carry no drive letter (" +
+                                     host_form + "): the working directory lies on no drive of QUI_DRIVES; map the drive "
+                                     "the BBS sees (for example QUI_DRIVES='C=/srv/bbs/c') and run q-indata again inside it"});
+  console::testing::UseModelOnly();
+  ASSERT_EQ(Run({"4"}), 0);
+  EXPECT_TRUE(console::StandardErrorLines().empty());
 }
 
 // The 25 screen rows one after another, 80 columns each, so that a line

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -151,9 +154,14 @@ TEST_F(BoardLoopTest, MissingOrReadOnlyConfigurationEndsTheRun) {
     EXPECT_EQ(console::Out().At(3, 17).Foreground(), 12) << c.name;
     EXPECT_EQ(mail::State().ExitStatus, 1) << c.name;
     // Where it was looked for, and why, for a log.
+    // A read-only file: whose it is and its mode, which is why.
+    const passwd* me = ::getpwuid(::geteuid());
+    const std::string owner = c.read_only ? std::string("; the file is owned by ") + (me ? me->pw_name : "?") +
+                                                " (who runs this) with mode 0444: chmod it"
+                                          : "";
     EXPECT_EQ(console::StandardErrorLines(),
               std::vector<std::string>{"quimail: " + c.file + " not opened: " + dos::ExpandPath(dir.File(c.file)) +
-                                       " (" + dir.File(c.host_name) + "): " + c.reason})
+                                       " (" + dir.File(c.host_name) + "): " + c.reason + owner})
         << c.name;
     (void)dos::TrySetAttributes(dir.File(c.file), 0);
   }

@@ -202,11 +202,11 @@ TEST_F(TossBoardTest, DamagedAndHostileEntriesAreSetAside) {
   ASSERT_EQ(lines.size(), set_aside.size());
   const std::string reasons[] = {"symbolic link", "symbolic link", "not a plain file", "190-byte header"};
   for (std::size_t i = 0; i < set_aside.size(); ++i) {
-    EXPECT_NE(lines[i].find(set_aside[i] + ".MSG set aside as " + set_aside[i] + ".BAD"), std::string::npos)
+    EXPECT_NE(lines[i].find(set_aside[i] + ".MSG set aside as " + set_aside[i] + ".bad ("), std::string::npos)
         << lines[i];
     EXPECT_NE(lines[i].find(reasons[i]), std::string::npos) << lines[i];
   }
-  EXPECT_TRUE(exchange_test::ScreenShows(" 6.MSG set aside as 6.BAD"));
+  EXPECT_TRUE(exchange_test::ScreenShows(" 6.MSG set aside as 6.bad"));
 
   mail::State() = {};
   mail::TossBoard(tree.board, tree.config);
