@@ -22,7 +22,7 @@ mkdir "$work/plain/modem.dat"
 cases=(
   "quimail|$work|mail/quimail PACK||5|quimail: Runtime error 005: access denied, opening C:\\BBS\\MSGS\\GENERAL.IDX ($bbs/MSGS/general.idx: a directory stands there)"
   "q-indata|$work/plain|initializer/q-indata 1||5|q-indata: Runtime error 005: access denied, creating QUILLATE.DA\$ ($work/plain/quillate.da\$: a directory stands there)"
-  "tlx2qui|$work/plain|converter/tlx2qui|NY|5|tlx2qui: Runtime error 005: access denied, renaming TMPMODEM.DAT to MODEM.DAT ($work/plain/modem.dat: a directory stands there)"
+  "tlx2qui|$work/plain|converter/tlx2qui|NY|5|tlx2qui: Runtime error 005: access denied, renaming MODEM.DAT ($work/plain/modem.dat: a directory stands there)"
   "q-extmsg|$work/plain|msgblock/q-extmsg|FOLDER.MSG\\nLOGON\\n|5|q-extmsg: Runtime error 005: access denied, opening FOLDER.MSG ($work/plain/folder.msg: a directory stands there)"
   "q-inmsg|$work/plain|msgblock/q-inmsg|LOGON\\n\\n|2|q-inmsg: Runtime error 002: file not found, opening QUILLATE.MSG ($work/plain/quillate.msg: no such file or directory)"
   "q-boards|$work|boards/q-boards list||5|q-boards: Runtime error 005: access denied, opening C:\\BBS\\MSGS\\GENERAL.IDX ($bbs/MSGS/general.idx: a directory stands there)"
