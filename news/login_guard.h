@@ -14,15 +14,15 @@ class LoginGuard {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // True while `address` is locked out (5 failures within 10 minutes lock it
+  // True while `client` (its address) is locked out (5 failures within 10 minutes lock it
   // out for the next 10 minutes): the answer is 481 at once, whatever the
   // password.
-  bool LockedOut(const std::string& address, Clock::time_point now);
+  bool LockedOut(const std::string& client, Clock::time_point now);
 
   // Records a failure; returns how long to wait before answering 481 (0.2 s
-  // times the failures from that address in the last 10 minutes). `locked`
+  // times the failures from that client's address in the last 10 minutes). `locked`
   // is set when this failure locked the address out (log it once).
-  std::chrono::milliseconds RecordFailure(const std::string& address, Clock::time_point now, bool& locked);
+  std::chrono::milliseconds RecordFailure(const std::string& client, Clock::time_point now, bool& locked);
 
  private:
   struct Record {

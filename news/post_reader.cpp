@@ -80,6 +80,16 @@ struct BodyHeaders {
   std::optional<std::string> transfer_encoding;
 };
 
+// A header a post is read by may come once: `name` (upper case) of `line`
+// is noted in `seen`, and a second one refuses the post.
+void NoteSingleHeader(std::vector<std::string>& seen, std::string name, std::string_view line) {
+  if (std::find(SingleHeaders.begin(), SingleHeaders.end(), name) == SingleHeaders.end()) return;
+  if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+    throw PostError("the " + std::string(line.substr(0, name.size())) + " header is given twice");
+  }
+  seen.push_back(std::move(name));
+}
+
 // Every header line is "name: value" or the folded rest of one; CR and LF
 // come only as a line's end, NUL never; the headers a post is read by come
 // once.
@@ -108,11 +118,7 @@ BodyHeaders CheckHeaderBlock(std::string_view headers) {
                 : *name == "CONTENT-TRANSFER-ENCODING" ? &body.transfer_encoding
                                                        : nullptr;
     if (unfolding != nullptr) *unfolding = std::string(line.substr(name->size() + 1));
-    if (std::find(SingleHeaders.begin(), SingleHeaders.end(), *name) == SingleHeaders.end()) continue;
-    if (std::find(seen.begin(), seen.end(), *name) != seen.end()) {
-      throw PostError("the " + std::string(line.substr(0, name->size())) + " header is given twice");
-    }
-    seen.push_back(std::move(*name));
+    NoteSingleHeader(seen, std::move(*name), line);
   }
   return body;
 }
@@ -166,7 +172,7 @@ void CheckTransferEncoding(const std::optional<std::string>& value, std::string_
 std::string DecodedHeader(GMimeObject* object, const char* name) {
   const char* value = g_mime_object_get_header(object, name);
   if (value == nullptr) return {};
-  const std::string text(value);
+  std::string text(value);
   if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
     throw PostError(std::string("the ") + name + " header holds a line break");
   }

@@ -34,7 +34,7 @@ struct GlyphTable {
 
   std::optional<std::uint8_t> Find(char32_t code) const {
     if (code >= 0x20 && code < 0x7F) return static_cast<std::uint8_t>(code);
-    const auto found = std::lower_bound(high.begin(), high.end(), std::pair<char32_t, std::uint8_t>{code, 0});
+    const auto* const found = std::lower_bound(high.begin(), high.end(), std::pair<char32_t, std::uint8_t>{code, 0});
     if (found == high.end() || found->first != code) return std::nullopt;
     return found->second;
   }

@@ -46,7 +46,7 @@ std::vector<std::pair<const toml::key*, const toml::node*>> InFileOrder(const to
 // file, the line, the problem and the fix.
 class SettingsReader {
  public:
-  explicit SettingsReader(const std::filesystem::path& file) : file_(file) {}
+  explicit SettingsReader(std::filesystem::path file) : file_(std::move(file)) {}
 
   Settings Read(const toml::table& root) {
     for (const auto& [key, node] : InFileOrder(root)) ReadTop(std::string(key->str()), key->source(), *node);
@@ -132,7 +132,7 @@ class SettingsReader {
     for (const toml::node& entry : ArrayOf(key, node, "[\"127.0.0.1:1119\"]")) {
       const std::string address = ReadText(key, entry, "each address as a text \"ADDRESS:PORT\"");
       if (!IsListenAddress(address)) {
-        Fail(LineOf(entry), "`" + key + "` holds \"" + address + "\", which is no ADDRESS:PORT",
+        Fail(LineOf(entry), std::string("`").append(key).append("` holds \"").append(address).append("\", which is no ADDRESS:PORT"),
              "write an address and a port from 1 to 65535, such as \"127.0.0.1:1119\" or \"[::1]:1119\"");
       }
       if (!listening_.insert(address).second) {
@@ -148,7 +148,7 @@ class SettingsReader {
   std::filesystem::path ReadPath(const std::string& key, const toml::node& node) const {
     const std::string text = ReadText(key, node, "the path of a PEM file");
     if (text.empty()) Fail(LineOf(node), "`" + key + "` is empty", "give the path of a PEM file or leave the key out");
-    const std::filesystem::path path(text);
+    std::filesystem::path path(text);
     if (path.is_absolute()) return path;
     return std::filesystem::absolute(file_).parent_path() / path;
   }
