@@ -407,6 +407,11 @@ class Attacks:
             first, lines = conn.multi(command)
             expect(not any(l.split()[0] == GROUPS['hidden'] for l in lines if l.split()),
                    f'{command} lists {GROUPS["hidden"]}')
+        for command in ('GROUP {}', 'LISTGROUP {}', 'NEWNEWS {} 19700101 000000 GMT', 'LIST ACTIVE {}'):
+            answer, lines = conn.multi(command.format(GROUPS['hidden']))
+            missing, missing_lines = conn.multi(command.format('no.such.group'))
+            expect((answer.replace(GROUPS['hidden'], 'no.such.group'), lines) == (missing, missing_lines),
+                   f'{command.format(GROUPS["hidden"])} answered {answer!r} {lines}, for a missing group {missing!r}')
         answer = conn.cmd(f'GROUP {GROUPS["hidden"]}')
         expect(code(answer) == '411', f'GROUP {GROUPS["hidden"]}: {answer!r}, expected 411')
         conn.close()
@@ -441,6 +446,13 @@ class Attacks:
             expect(code(first) == '340', f'POST answered {first!r}')
             expect(code(answer) in expected, f'a post to {newsgroups} answered {answer!r}, expected {expected}')
             self.unchanged(before, f'post to {newsgroups}')
+            if newsgroups == GROUPS['hidden']:
+                conn = self.carol()
+                _, missing = post(conn, ['Newsgroups: no.such.group', 'From: Carol <c@bbs.test>',
+                                         'Subject: should-not-be-stored'], ['Nothing here.'])
+                conn.close()
+                expect(answer.replace(newsgroups, 'no.such.group') == missing,
+                       f'the hidden group is told apart from a missing one: {answer!r} vs {missing!r}')
         return attack
 
     def crosspost(self, before):

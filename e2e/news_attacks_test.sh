@@ -120,7 +120,7 @@ if [[ -z $ready ]]; then
   exit 1
 fi
 if [[ $(id -u) -eq 0 ]]; then
-  owner=$(ps -o user= -p $server)
+  owner=$(stat -c %U /proc/$server)
   [[ $owner == nobody ]] || fail "q-news runs as $owner, expected nobody (the tree's owner)"
 fi
 
