@@ -116,11 +116,10 @@ def nntp(port, user=None, watched=True):
 class Conn:
     """A raw NNTP connection: lines in, lines out, everything recorded."""
 
-    def __init__(self, port, host='127.0.0.1', source=None, timeout=10, watched=True):
+    def __init__(self, port, host='127.0.0.1', source=None, timeout=10):
         self.sock = socket.create_connection((host, port), timeout,
                                              source_address=(source, 0) if source else None)
         self.buf = b''
-        self.watched = watched
         self.greeting = self.line()
 
     def send(self, data):
@@ -133,8 +132,7 @@ class Conn:
                 raise EOFError('connection closed')
             self.buf += chunk
         line, self.buf = self.buf.split(b'\r\n', 1)
-        if self.watched:
-            received.append(line)
+        received.append(line)
         return line.decode('utf-8', 'replace')
 
     def cmd(self, text):
@@ -229,8 +227,8 @@ class Attacks:
     def address(self, n):
         return f'127.0.{n // 250 + 1}.{n % 250 + 2}'
 
-    def carol(self, source=None):
-        conn = Conn(self.port, source=source)
+    def carol(self):
+        conn = Conn(self.port)
         answer = conn.login('Carol White')
         expect(answer.startswith('281'), f'AUTHINFO as Carol White answered {answer!r}, expected 281')
         return conn
@@ -265,8 +263,7 @@ class Attacks:
             self.results.append((name, str(failure)))
         except (OSError, EOFError, nntplib.NNTPError) as error:
             self.results.append((name, f'{type(error).__name__}: {error}'))
-        expect_alive = self.alive()
-        if not expect_alive:
+        if not self.alive():
             self.results.append((name + ' (server still answering)', 'no greeting within 10 s'))
 
     def unchanged(self, before, what):
@@ -659,7 +656,9 @@ class Attacks:
 
 def main_local(port, drive, pid):
     attacks = Attacks(port, drive, pid)
-    attacks.learn_secrets()
+    # Without the recipient's view the attacks still run, on made-up numbers.
+    attacks.secret = {'mail': (1, '<none@bbs.test>', 1), 'public': (2, '<none@bbs.test>', 4)}
+    attacks.run('the recipient reads his private mail', lambda before: attacks.learn_secrets())
     table = [
         ('wrong password and unknown user: same answer, same time', attacks.wrong_password_vs_unknown_user),
         ('sixth failure locked out', attacks.sixth_failure_locked_out),

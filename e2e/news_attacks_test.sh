@@ -39,9 +39,11 @@ chmod 600 key.pem
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 # Another machine: a network namespace joined to this host by a veth pair,
-# 10.200.77.1 here and 10.200.77.2 there, nothing else.
+# 10.200.N.1 here and 10.200.N.2 there (N from this test's process id, so
+# that two runs at once do not meet), nothing else.
 netns=""
-remote_host=10.200.77.1
+subnet=10.200.$(($$ % 250))
+remote_host=$subnet.1
 if [[ $(id -u) -eq 0 ]] && command -v ip >/dev/null; then
   ns=qnews_$$
   veth=qn$$
@@ -50,8 +52,8 @@ if [[ $(id -u) -eq 0 ]] && command -v ip >/dev/null; then
     trap 'ip netns del "$netns" 2>/dev/null; ip link del "${veth}a" 2>/dev/null; e2e_cleanup' EXIT
     if ! { ip link add "${veth}a" type veth peer name "${veth}b" &&
       ip link set "${veth}b" netns "$ns" &&
-      ip addr add 10.200.77.1/30 dev "${veth}a" && ip link set "${veth}a" up &&
-      ip netns exec "$ns" ip addr add 10.200.77.2/30 dev "${veth}b" &&
+      ip addr add $subnet.1/30 dev "${veth}a" && ip link set "${veth}a" up &&
+      ip netns exec "$ns" ip addr add $subnet.2/30 dev "${veth}b" &&
       ip netns exec "$ns" ip link set "${veth}b" up &&
       ip netns exec "$ns" ip link set lo up; } 2>/dev/null; then
       netns=""
