@@ -23,6 +23,7 @@ cmake --build "$build_dir" --target q-news quimail q-indata q-boards -j6 >"$buil
   { echo "build failed, see $build_dir/news_load_build.log" >&2; exit 1; }
 clients=${LOAD_CLIENTS:-200}
 seconds=${LOAD_SECONDS:-60}
+posting=${LOAD_POSTING:-1}  # 0: nobody posts and quimail does not run (the reading alone)
 client="python3 $source_dir/bench/news_load_client.py"
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -91,19 +92,23 @@ churn() {
     "$build_dir/mail/quimail" PACK >/dev/null 2>&1 && echo pack 0 >>churn.log || echo "pack $?" >>churn.log
   done
 }
-churn &
-churner=$!
+if ((posting)); then
+  churn &
+  churner=$!
+else
+  churner=""
+fi
 processes=4
 per=$((clients / processes))
 pids=()
 for p in $(seq $processes); do
-  $client clients "$port" "$per" "$seconds" 20 $((per / 10)) "load-$p.json" &
+  $client clients "$port" "$per" "$seconds" 20 $((posting * per / 10)) "load-$p.json" &
   pids+=($!)
 done
 wait "${pids[@]}" || problem "a client process failed"
 touch stop
-wait $churner
-echo "$clients clients for $seconds s; quimail runs: $(sort churn.log | uniq -c | tr -s ' \n' ' ')"
+[[ -z $churner ]] || wait $churner
+echo "$clients clients for $seconds s; quimail runs: $(sort churn.log 2>/dev/null | uniq -c | tr -s ' \n' ' ')"
 $client summary load-*.json || problem "error answers (above)"
 echo "q-news peak memory: $(peak)"
 $client check c GENERAL load-*.json || problem "posts (above)"
