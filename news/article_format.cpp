@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <ctime>
+#include <unordered_map>
 
 #include "console/cp437.h"
 
@@ -51,6 +52,27 @@ constexpr std::array<const char*, 12> Months = {"Jan", "Feb", "Mar", "Apr", "May
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string TwoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
+
+// The local time of the start of the stamp's hour, its weekday and offset
+// from UTC as mktime gives them. mktime reads the zone's rules afresh on
+// every call, so the hours already seen are kept (zones change their
+// offset on the hour).
+std::optional<std::tm> LocalHour(const mail::DateTimeParts& parts) {
+  static std::unordered_map<std::uint32_t, std::optional<std::tm>> hours;
+  const std::uint32_t key = ((parts.year * 13u + parts.month) * 32u + parts.day) * 24u + parts.hour;
+  if (const auto found = hours.find(key); found != hours.end()) return found->second;
+  if (hours.size() > 65536) hours.clear();
+  std::tm local{};
+  local.tm_year = parts.year - 1900;
+  local.tm_mon = parts.month - 1;
+  local.tm_mday = parts.day;
+  local.tm_hour = parts.hour;
+  local.tm_isdst = -1;
+  std::optional<std::tm> result;
+  if (std::mktime(&local) != static_cast<std::time_t>(-1)) result = local;
+  hours.emplace(key, result);
+  return result;
+}
 
 void AppendHeader(std::string& out, std::string_view name, std::string_view value) {
   out.append(name);
@@ -169,16 +191,11 @@ std::optional<std::string> DateValue(const mail::PackedStamp& stamp) {
       parts.minute > 59 || parts.second > 59 || parts.year < 1900) {
     return std::nullopt;
   }
-  std::tm local{};
-  local.tm_year = parts.year - 1900;
-  local.tm_mon = parts.month - 1;
-  local.tm_mday = parts.day;
-  local.tm_hour = parts.hour;
+  std::optional<std::tm> hour = LocalHour(parts);
+  if (!hour) return std::nullopt;
+  std::tm local = *hour;
   local.tm_min = parts.minute;
   local.tm_sec = parts.second;
-  local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
-  if (when == static_cast<std::time_t>(-1)) return std::nullopt;
   const long offset_minutes = local.tm_gmtoff / 60;
   const long size = offset_minutes < 0 ? -offset_minutes : offset_minutes;
   std::string text = std::string(Days[static_cast<std::size_t>(local.tm_wday)]) + ", " + TwoDigits(local.tm_mday) +
@@ -241,7 +258,8 @@ std::int64_t ArticleBytes(const ArticleInfo& info, const GroupNaming& naming) {
 }
 
 void AppendBodyLine(std::string& out, std::string_view cp437_line) {
-  std::string plain;
+  static std::string plain;  // kept: one body line after another
+  plain.clear();
   mail::AppendWithoutColorCodes(plain, cp437_line);
   for (char c : plain) {
     const auto byte = static_cast<std::uint8_t>(c);

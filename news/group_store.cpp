@@ -31,12 +31,21 @@ bool IsGroupName(std::string_view name) {
   return true;
 }
 
-// FNV-1a over what never changes while a message stays in its board: its
+// A hash of what never changes while a message stays in its board: its
 // header texts and stamps and its text, not its flags, counters or place.
 class Identity {
  public:
+  // Eight bytes at a time, each word mixed in with a multiply and a rotation.
   void Add(std::span<const std::uint8_t> bytes) {
-    for (std::uint8_t b : bytes) hash_ = (hash_ ^ b) * 0x100000001b3ULL;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+      std::uint64_t word = 0;
+      for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[at + static_cast<std::size_t>(i)];
+      Mix(word);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t i = bytes.size(); i > at; --i) tail = (tail << 8) | bytes[i - 1];
+    Mix(tail ^ (static_cast<std::uint64_t>(bytes.size() - at) << 56));
   }
   void Add(std::string_view text) {
     const auto size = static_cast<std::uint8_t>(text.size());
@@ -50,6 +59,11 @@ class Identity {
   std::uint64_t Value() const { return hash_ & 0x7FFFFFFFFFFFFFFFULL; }  // fits SQLite's integer
 
  private:
+  void Mix(std::uint64_t word) {
+    hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ULL;
+    hash_ ^= hash_ >> 29;
+  }
+
   std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
@@ -203,7 +217,9 @@ bool GroupStore::ReadRecords(Group& group, const dos::FileVersion& version) {
   }
   std::int64_t last_matched = 0;
   if (replaced) {
-    db_.MarkAllPending(group.row.id);
+    // Nothing to match on a board never numbered before.
+    replaced = group.counts.live > 0;
+    if (replaced) db_.MarkAllPending(group.row.id);
     group.slots.clear();
   }
   bool whole = true;

@@ -139,7 +139,8 @@ struct NumberingDb::Statements {
              name),
         all_pending(db, "UPDATE article SET record = -2 WHERE board = ? AND record >= 0", name),
         take_pending(db,
-                     "SELECT number FROM article WHERE board = ? AND identity = ? AND number > ? AND record = -2 "
+                     "SELECT number FROM article INDEXED BY article_identity "
+                     "WHERE board = ? AND identity = ? AND number > ? AND record = -2 "
                      "ORDER BY number LIMIT 1",
                      name),
         pending_gone(db, "UPDATE article SET record = -1 WHERE board = ? AND record = -2", name),
