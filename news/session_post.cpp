@@ -18,6 +18,10 @@ constexpr std::size_t FloodFactor = 4;
 std::string Cp437Of(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
+    if (static_cast<std::uint8_t>(utf8[at]) < 0x80) {
+      out.push_back(utf8[at++]);
+      continue;
+    }
     const std::size_t length = console::Utf8SequenceLength(static_cast<std::uint8_t>(utf8[at]));
     const auto code = length ? console::DecodeUtf8(utf8.substr(at, length)) : std::nullopt;
     const auto byte = code ? console::UnicodeToCp437(*code) : std::nullopt;
