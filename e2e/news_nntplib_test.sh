@@ -38,4 +38,27 @@ if grep -qi 'brane' news.log; then fail "a password in the log"; fi
 news_start news2.log
 python3 "$src/e2e/news_nntplib.py" "$news_port" packed numbers.json || fail "numbers after a restart"
 news_stop
+
+# With a certificate and key in the settings file: STARTTLS, then the login.
+if command -v openssl >/dev/null; then
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj /CN=localhost 2>/dev/null
+  chmod 644 key.pem
+  printf 'certificate = "%s/cert.pem"\nkey = "%s/key.pem"\n' "$e2e_work" "$e2e_work" >settings.toml
+  news_start news3.log --config "$e2e_work/settings.toml"
+  python3 - "$news_port" <<'PY' || fail "STARTTLS"
+import ssl, sys, warnings
+warnings.simplefilter('ignore', DeprecationWarning)
+import nntplib
+context = ssl.create_default_context()
+context.check_hostname, context.verify_mode = False, ssl.CERT_NONE
+s = nntplib.NNTP('127.0.0.1', int(sys.argv[1]))
+assert 'STARTTLS' in s.getcapabilities()
+s.starttls(context)
+assert 'STARTTLS' not in s.getcapabilities()
+s.login('sysop', 'BRANE')
+assert s.group('bbs.general')[1] == 2
+s.quit()
+PY
+  news_stop
+fi
 e2e_finish "q-news served the command table, a post, PACK and a restart"
