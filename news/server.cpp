@@ -207,6 +207,7 @@ awaitable<void> Server::Converse(Connection& connection, bool tls) {
     connection.summary = ", " + std::to_string(session.Commands()) + " commands" +
                          (session.ReaderOf().user_name ? ", user " + *session.ReaderOf().user_name : "");
   };
+  summarize();
   co_await connection.Send(session.Greeting().text, stall);
   LineSplitter splitter;
   std::array<char, 8192> buffer{};
