@@ -92,7 +92,7 @@ std::string HeadWithoutBytes(const ArticleInfo& info, const GroupNaming& naming)
   AppendHeader(head, "Date", info.date);
   AppendHeader(head, "Message-ID", MessageId(info.number, naming));
   if (!info.references.empty()) AppendHeader(head, "References", ReferencesValue(info, naming));
-  AppendHeader(head, "X-Comment-To", CommentToValue(info));
+  if (!info.to_name.empty()) AppendHeader(head, "X-Comment-To", CommentToValue(info));
   AppendHeader(head, "MIME-Version", "1.0");
   AppendHeader(head, "Content-Type", "text/plain; charset=UTF-8");
   AppendHeader(head, "Content-Transfer-Encoding", "8bit");
