@@ -214,8 +214,10 @@ awaitable<void> Server::Converse(Connection& connection, bool tls) {
   std::string line, chunk;
   bool too_long = false;
   for (;;) {
-    const std::size_t limit = session.ReceivingArticle() ? limits_.article_line + 2 : limits_.command_line;
-    while (splitter.Next(limit, line, too_long)) {
+    // A line's limit is that of the mode the session is in when it comes:
+    // the lines after POST in one read are article lines.
+    auto limit = [&] { return session.ReceivingArticle() ? limits_.article_line + 2 : limits_.command_line; };
+    while (splitter.Next(limit(), line, too_long)) {
       Reply reply = session.Line(line, too_long);
       connection.receiving = session.ReceivingArticle();
       summarize();
