@@ -14,6 +14,7 @@ list(APPEND QUI_MAN_PAGES quimail-nightly)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/quimail-nightly DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 list(APPEND QUI_MAN_PAGES q-boards)
+list(APPEND QUI_MAN_PAGES q-news)
 # Pages are compressed at build time (gzip -n keeps the output free of time
 # stamps, so two builds give the same package); without gzip they are
 # installed as they are.
@@ -45,6 +46,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/examples/crashmail.prefs ${PROJECT_SOURCE_DIR}/examples/binkd.cfg
   DESTINATION ${QUI_DOC_DIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/q-news.service DESTINATION ${QUI_DOC_DIR}/examples)
 # The package's change log, compressed as Debian keeps it.
 if(QUI_GZIP)
   set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
@@ -70,6 +72,7 @@ cron beside the BBS in a DOS emulator:
  q-indata - writes the BBS data files with default contents;
  tlx2qui  - converts a TELIX configuration into the BBS modem record;
  q-boards - lists, changes and checks the boards and their message bases;
+ q-news   - serves the boards to newsreaders over NNTP;
  q-extmsg, q-inmsg - edit one block of the BBS block message file.
 Manual pages and quimail-nightly, a nightly batch for cron, come with them.")
 set(CPACK_PACKAGE_CONTACT "Quillarine BBS Systems <sysop@quillarine.invalid>")
@@ -84,13 +87,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The package needs only the C and C++ run-time libraries; dpkg-shlibdeps
-# (from dpkg-dev) works out their versions when it is there.
+# The package needs the C and C++ run-time libraries and the libraries the
+# news server links (SQLite, OpenSSL); dpkg-shlibdeps (from dpkg-dev) works
+# out their versions when it is there.
 find_program(QUI_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUI_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0, libssl3")
 endif()
 
 include(CPack)

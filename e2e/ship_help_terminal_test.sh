@@ -36,6 +36,7 @@ cases=(
   "q-extmsg msgblock|Usage: q-extmsg"
   "q-inmsg msgblock|Usage: q-inmsg"
   "q-boards boards|Usage: q-boards"
+  "q-news news|Usage: q-news"
 )
 for entry in "${cases[@]}"; do
   read -r program folder <<<"${entry%%|*}"

@@ -13,6 +13,7 @@ programs+=(quimail-nightly)
 
 e2e_workdir tmp
 programs+=(q-boards)
+programs+=(q-news)
 prefix=$tmp/prefix
 
 if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then

@@ -13,6 +13,7 @@ sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAM
 
 e2e_workdir tmp
 programs+=(q-boards)
+programs+=(q-news)
 
 for program in "${programs[@]}"; do
   page=$src/man/$program.1

@@ -12,6 +12,7 @@ programs+=(quimail-nightly)
 
 e2e_workdir tmp
 programs+=(q-boards)
+programs+=(q-news)
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
   cat "$tmp/cpack.log"

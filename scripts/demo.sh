@@ -2,7 +2,8 @@
 # Sets up, builds, and runs the mail processor on a small demo BBS:
 # q-indata builds the data files, three sample FidoNet messages are tossed
 # into the networked board, SCAN sends the board's one local message out,
-# then PACK runs over the boards, and q-boards lists and checks them.
+# then PACK runs over the boards, and q-boards lists and checks them; last,
+# q-news serves the boards and Python's nntplib reads one article.
 # The demo tree stays in ./demo (drive C: of the demo is ./demo/c).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,9 +64,34 @@ run "$bin/boards/q-boards" check
 
 step ls -l "$demo/c/BBS/msgs" "$demo/c/BBS/netmail"
 ls -l "$demo/c/BBS/msgs" "$demo/c/BBS/netmail"
+
+# The news server never serves as root: run as root, the demo hands its own
+# tree to nobody first, and q-news becomes nobody once it listens.
+if [ "$(id -u)" -eq 0 ]; then chown -R nobody:nogroup "$demo"; fi
+step "$bin/news/q-news" --listen 127.0.0.1:0
+"$bin/news/q-news" --listen 127.0.0.1:0 2>"$demo/q-news.log" &
+news=$!
+for _ in $(seq 100); do grep -q 'serving' "$demo/q-news.log" && break; sleep 0.1; done
+cat "$demo/q-news.log"
+port=$(sed -n 's/.* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$demo/q-news.log")
+step "python3 (nntplib): log in as SYSOP, GROUP bbs.general, ARTICLE 1"
+python3 - "${port:-0}" <<'PY' || echo "(the newsreader could not read the demo board)"
+import sys, warnings
+warnings.simplefilter('ignore', DeprecationWarning)
+import nntplib
+s = nntplib.NNTP('127.0.0.1', int(sys.argv[1]))
+s.login('SYSOP', 'BRANE')
+print(s.group('bbs.general')[0])
+for line in s.article(1)[1].lines:
+    print(line.decode('utf-8', 'replace'))
+s.quit()
+PY
+kill -TERM "$news" && wait "$news" || true
 cat <<EOT
 
 The demo BBS is in $demo/c/BBS (drive C: is $demo/c).
+To read its boards in a newsreader (user SYSOP, password BRANE):
+  QUI_DRIVES='C=$demo/c' QUI='C:\\BBS' $bin/news/q-news &   then   NNTPSERVER=127.0.0.1:1119 slrn --create
 To see the working screen in your terminal:
   cd $demo/c/BBS && QUI_DRIVES='C=$demo/c' QUI='C:\\BBS' $bin/mail/quimail PACK
 EOT

@@ -8,6 +8,9 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
+# The news server: standalone Asio, SQLite, OpenSSL; slrn and tin are the
+# newsreaders its end-to-end tests drive.
+packages+=(libasio-dev libsqlite3-dev libssl-dev slrn tin)
 # CPackDeb runs `file` on the programs once dpkg-shlibdeps (dpkg-dev) is there.
 packages+=(file)
 # q-news: its settings file is TOML; TLS is OpenSSL's, and the tests make
