@@ -171,7 +171,7 @@ std::string CommentToValue(const ArticleInfo& info) { return EncodedWords(Utf8Of
 
 std::string FromValue(const ArticleInfo& info, std::string_view domain) {
   const std::string name = Utf8Of(info.from_name);
-  const std::string address = "<" + MailAddress(name, info, domain) + ">";
+  std::string address = "<" + MailAddress(name, info, domain) + ">";
   if (name.empty()) return address;
   if (!PrintableAscii(name)) return EncodedWords(name) + " " + address;
   bool atoms = true;

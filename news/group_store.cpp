@@ -143,8 +143,9 @@ void GroupStore::ReadList() {
       continue;
     }
     if (!names.insert(name).second || !bases.insert(base).second) {
-      log_("board " + std::to_string(board.number) + " not served: group " + name + " or base " + base +
-           " is served already by an earlier board");
+      std::string line = "board " + std::to_string(board.number) + " not served: group ";
+      line.append(name).append(" or base ").append(base).append(" is served already by an earlier board");
+      log_(line);
       continue;
     }
     Group group;

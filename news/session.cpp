@@ -71,7 +71,7 @@ void Session::TlsStarted() { client_.tls = true; }
 
 bool Session::ReadingAllowed() const { return client_.loopback || client_.tls; }
 
-Reply Session::Refused(int code, std::string_view text, std::string_view verb) {
+Reply Session::Refused(int code, std::string_view text, std::string_view verb) const {
   services_.log(client_.address + ": " + std::string(verb) + " refused: " + std::to_string(code) + " " +
                 std::string(text));
   return Text(std::to_string(code) + " " + std::string(text));

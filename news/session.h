@@ -73,7 +73,7 @@ class Session {
 
   Reply Command(std::string_view line);
   Reply Dispatch(const std::string& verb, const Words& words);
-  Reply Refused(int code, std::string_view text, std::string_view verb);
+  Reply Refused(int code, std::string_view text, std::string_view verb) const;
   static Reply Text412();
   bool ReadingAllowed() const;
 
