@@ -1,20 +1,16 @@
-#include "mail/high_water.h"
+#include "board/mark.h"
 
 #include <array>
 
 #include "dos/file.h"
 #include "dos/filesystem.h"
-#include "mail/message_dir.h"
 #include "records/codec.h"
 
-namespace mail {
+namespace board {
 
 namespace {
 
 constexpr std::size_t WordSize = 2;
-// The mark is made under this name and then renamed, so that it never
-// exists shorter than its word.
-constexpr std::string_view WorkName = "HI-WATER.MR$";
 
 std::string InDir(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -48,20 +44,80 @@ void WriteWord(dos::RecordFile& file, std::uint16_t value) {
 }
 
 // Opens the existing mark file for reading and writing, never through a
-// symbolic link; false when there is none.
+// link; false when there is none.
 bool OpenExisting(dos::RecordFile& file, std::string_view dir) {
+  if (!MarkRefusal(dir).empty()) FailOpening(dir, dos::DosError::AccessDenied);
   const dos::DosError error = file.TryOpen(MarkName(dir), WordSize, dos::Access::ReadWrite, dos::Links::Refuse);
   if (error == dos::DosError::FileNotFound) return false;
   if (error != dos::DosError::None) FailOpening(dir, error);
   return true;
 }
 
-// Creates the mark holding `value`: written and synced under the work name,
-// then renamed into place. A work file left by an earlier stop (or anything
-// else under that name) is removed first; a failure removes it too and is
-// reported for the mark, the file the sysop knows.
-void CreateWhole(std::string_view dir, std::uint16_t value) {
-  const std::string work = InDir(dir, WorkName);
+}  // namespace
+
+MarkState InspectMark(std::string_view dir) {
+  MarkState state;
+  for (const dos::DirEntry& entry : dos::FindAll(MarkName(dir), dos::attr::AnyFile | dos::attr::Directory)) {
+    state.Size = entry.size;
+    if (entry.kind == dos::EntryKind::Link) {
+      state.Condition = MarkCondition::SymbolicLink;
+    } else if (entry.kind != dos::EntryKind::File) {
+      state.Condition = MarkCondition::NotAFile;
+    } else if (entry.links > 1) {
+      state.Condition = MarkCondition::HardLink;
+    } else if (entry.size != static_cast<std::int64_t>(WordSize)) {
+      state.Condition = MarkCondition::Damaged;
+    } else {
+      state.Condition = MarkCondition::Sound;
+      dos::RecordFile file;
+      if (file.TryOpen(MarkName(dir), WordSize, dos::Access::Read, dos::Links::Refuse) == dos::DosError::None) {
+        state.Value = ReadWord(file);
+        file.Close();
+      } else {
+        state.Condition = MarkCondition::NotAFile;  // replaced since the listing, or unreadable
+      }
+    }
+    return state;
+  }
+  return state;
+}
+
+std::string_view RefusalOf(MarkCondition condition) {
+  switch (condition) {
+    case MarkCondition::SymbolicLink: return "a symbolic link";
+    case MarkCondition::HardLink: return "a hard link";
+    case MarkCondition::NotAFile: return "not a plain file";
+    default: return {};
+  }
+}
+
+std::string_view MarkRefusal(std::string_view dir) {
+  for (const dos::DirEntry& entry : dos::FindAll(MarkName(dir), dos::attr::AnyFile | dos::attr::Directory)) {
+    if (entry.kind == dos::EntryKind::Link) return RefusalOf(MarkCondition::SymbolicLink);
+    if (entry.kind != dos::EntryKind::File) return RefusalOf(MarkCondition::NotAFile);
+    if (entry.links > 1) return RefusalOf(MarkCondition::HardLink);
+  }
+  return {};
+}
+
+std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files) {
+  std::uint16_t highest = 0;
+  for (const MessageFile& file : files) highest = std::max(highest, file.Number);
+  return highest == 0 ? 1 : highest;
+}
+
+bool IsStale(std::uint16_t mark, const std::vector<MessageFile>& files) {
+  bool numbered = false;
+  for (const MessageFile& file : files) {
+    if (file.Number == 0) continue;
+    if (file.Number >= mark) return false;
+    numbered = true;
+  }
+  return numbered;
+}
+
+void WriteSoundMark(std::string_view dir, std::uint16_t value) {
+  const std::string work = InDir(dir, MarkWorkName);
   (void)dos::TryDelete(work);
   try {
     dos::RecordFile file;
@@ -76,34 +132,20 @@ void CreateWhole(std::string_view dir, std::uint16_t value) {
   }
 }
 
-}  // namespace
-
-std::string_view MarkRefusal(std::string_view dir) {
-  const std::vector<dos::DirEntry> found =
-      dos::FindAll(MarkName(dir), dos::attr::AnyFile | dos::attr::Directory);
-  for (const dos::DirEntry& entry : found) {
-    if (entry.kind == dos::EntryKind::Link) return "a symbolic link";
-    if (entry.kind != dos::EntryKind::File) return "not a plain file";
-  }
-  return {};
-}
-
-std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files) {
-  std::uint16_t highest = 0;
-  for (const MessageFile& file : files) {
-    if (file.Number >= 0 && static_cast<std::uint16_t>(file.Number) > highest) {
-      highest = static_cast<std::uint16_t>(file.Number);
-    }
-  }
-  return highest == 0 ? 1 : highest;
+bool RemoveStrayMarkWork(std::string_view dir) {
+  const std::string work = InDir(dir, MarkWorkName);
+  if (!dos::GetAttributes(work).has_value()) return false;
+  (void)dos::TrySetAttributes(work, 0);
+  return dos::TryDelete(work) == dos::DosError::None;
 }
 
 void SetHighWaterFromFiles(std::string_view dir) { SetHighWaterFromFiles(dir, ListMessageFiles(dir)); }
 
 void SetHighWaterFromFiles(std::string_view dir, const std::vector<MessageFile>& files) {
   const std::uint16_t highest = HighestMessageNumber(files);
+  if (InspectMark(dir).Condition == MarkCondition::Damaged) return WriteSoundMark(dir, highest);
   dos::RecordFile mark;
-  if (!OpenExisting(mark, dir)) return CreateWhole(dir, highest);
+  if (!OpenExisting(mark, dir)) return WriteSoundMark(dir, highest);
   WriteWord(mark, highest);
   mark.Close();
 }
@@ -111,7 +153,7 @@ void SetHighWaterFromFiles(std::string_view dir, const std::vector<MessageFile>&
 std::uint16_t ReadHighWater(std::string_view dir) {
   dos::RecordFile mark;
   if (!OpenExisting(mark, dir)) {
-    CreateWhole(dir, 1);
+    WriteSoundMark(dir, 1);
     return 1;
   }
   const std::uint16_t value = ReadWord(mark);
@@ -132,10 +174,11 @@ HighWaterCounter::HighWaterCounter(std::string_view dir) {
 }
 
 dos::DosError HighWaterCounter::TryOpenOrCreate(std::string_view dir) {
+  if (!MarkRefusal(dir).empty()) return dos::DosError::AccessDenied;
   const dos::DosError error = file_.TryOpen(MarkName(dir), WordSize, dos::Access::ReadWrite, dos::Links::Refuse);
   if (error == dos::DosError::AccessDenied && !MarkRefusal(dir).empty()) return error;
   if (error == dos::DosError::FileNotFound) {
-    CreateWhole(dir, 1);
+    WriteSoundMark(dir, 1);
     if (!OpenExisting(file_, dir)) dos::Fail(dos::DosError::FileNotFound, "opening", MarkName(dir));
   } else if (error != dos::DosError::None) {
     FailOpening(dir, error);
@@ -155,6 +198,8 @@ void HighWaterCounter::Store(std::uint16_t value) {
   file_.Flush();
 }
 
+void HighWaterCounter::Sync() { file_.Sync(); }
+
 void HighWaterCounter::Close() { file_.Close(); }
 
 void StoreHighWater(std::string_view dir, std::uint16_t value) {
@@ -164,4 +209,4 @@ void StoreHighWater(std::string_view dir, std::uint16_t value) {
   mark.Close();
 }
 
-}  // namespace mail
+}  // namespace board

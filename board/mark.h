@@ -1,5 +1,6 @@
 // HI-WATER.MRK: the highest message number of a network mail directory that
-// has already been written out or taken in (the first 16-bit word).
+// has already been written out or taken in, a 16-bit word in a file of
+// exactly two bytes.
 #pragma once
 
 #include <cstdint>
@@ -7,32 +8,59 @@
 #include <string_view>
 #include <vector>
 
+#include "board/message_files.h"
 #include "dos/file.h"
-#include "mail/message_dir.h"
 
-namespace mail {
+namespace board {
 
 constexpr std::string_view HighWaterName = "HI-WATER.MRK";
+// A missing mark is made under this name and then renamed, so that it never
+// exists shorter than its word.
+constexpr std::string_view MarkWorkName = "HI-WATER.MR$";
 
-// The mark file is only ever opened as a plain file: a symbolic link (or a
-// pipe, a device, a directory) named HI-WATER.MRK is never followed, read or
-// written; each call below that meets one stops with run-time error 5
-// naming it. A missing mark is created whole: written under a work name,
-// then renamed, so that it never exists shorter than its word.
+// The mark file is only ever opened as a plain file with one name: a
+// symbolic link, a second hard link (a file that also lives elsewhere), a
+// pipe, a device or a directory named HI-WATER.MRK is never followed, read
+// or written; each call below that meets one stops with run-time error 5
+// naming it. A missing mark is created whole.
 
-// Why the directory's mark cannot be used ("a symbolic link", "not a plain
-// file"), or empty when it is a plain file or missing.
+enum class MarkCondition {
+  Missing,
+  Sound,         // a plain file of exactly two bytes with one link
+  Damaged,       // a plain file of any other size: its word cannot be trusted
+  SymbolicLink,
+  HardLink,
+  NotAFile,
+};
+
+struct MarkState {
+  MarkCondition Condition = MarkCondition::Missing;
+  std::int64_t Size = 0;      // bytes, for a plain file
+  std::uint16_t Value = 0;    // the mark, when Sound
+};
+
+// What the directory's mark is, read-only.
+MarkState InspectMark(std::string_view dir);
+
+// Why the directory's mark is never opened ("a symbolic link", "a hard
+// link", "not a plain file"), or empty when it is a plain file with one
+// link or missing.
 std::string_view MarkRefusal(std::string_view dir);
+std::string_view RefusalOf(MarkCondition condition);
 
-// The highest non-negative message number of the files, at least 1.
+// The highest message number of the files, at least 1.
 std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files);
 
-// Sets the mark to the highest non-negative message number in the
-// directory, at least 1; creates the mark file when it is missing.
+// True when the directory holds numbered stored message files and the mark
+// lies above every one of them: files numbered below it may never have
+// been taken in.
+bool IsStale(std::uint16_t mark, const std::vector<MessageFile>& files);
+
+// Sets the mark to the highest message number in the directory, at least
+// 1; creates the mark file when it is missing and writes a damaged one
+// whole.
 void SetHighWaterFromFiles(std::string_view dir);
-// The same from a listing already taken: TOSS passes the files it worked
-// through, so that a file the mailer drops into the directory meanwhile is
-// not counted as dealt with before it was tossed.
+// The same from a listing already taken.
 void SetHighWaterFromFiles(std::string_view dir, const std::vector<MessageFile>& files);
 
 // The mark; a missing mark file is created holding 1.
@@ -42,14 +70,21 @@ std::uint16_t ReadHighWater(std::string_view dir);
 // mark file must exist.
 std::uint16_t NextMessageNumber(std::string_view dir);
 
-// Writes value as the mark of an existing mark file (bytes after the first
-// word stay as they are).
+// Writes value as the mark of an existing mark file.
 void StoreHighWater(std::string_view dir, std::uint16_t value);
 
-// The mark of one directory held open while a board is scanned: each Next()
-// is NextMessageNumber without opening the file again. The raised mark is
-// handed to the host before Next() returns, so it is stored before the
-// message file of that number is created.
+// Writes a sound mark holding `value` in place of whatever plain file is
+// there (or none): made and synced under the work name, then renamed over.
+void WriteSoundMark(std::string_view dir, std::uint16_t value);
+
+// Removes a work file of the mark that a stop left behind. True when there
+// was one.
+bool RemoveStrayMarkWork(std::string_view dir);
+
+// The mark of one directory held open while a board is scanned or tossed:
+// each Next() is NextMessageNumber without opening the file again. The
+// raised mark is handed to the host before Next() returns, so it is stored
+// before the message file of that number is created.
 class HighWaterCounter {
  public:
   HighWaterCounter() = default;
@@ -64,6 +99,8 @@ class HighWaterCounter {
   std::uint16_t Next();
   // Sets the mark to `value`, handed to the host before it returns.
   void Store(std::uint16_t value);
+  // Waits until the stored mark is on the disk.
+  void Sync();
   void Close();
 
  private:
@@ -71,4 +108,4 @@ class HighWaterCounter {
   std::uint16_t value_ = 0;
 };
 
-}  // namespace mail
+}  // namespace board

@@ -7,7 +7,7 @@
 #include "boards/text_form.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
-#include "mail/high_water.h"
+#include "board/mark.h"
 #include "mail/message_base.h"
 
 namespace boards {
@@ -196,7 +196,7 @@ std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board
     case Entry::File: return {Where(dir) + ": not a directory"};
     case Entry::Directory: break;
   }
-  const std::string mark = dir + std::string(mail::HighWaterName);
+  const std::string mark = dir + std::string(board::HighWaterName);
   if (dos::IsSymbolicLink(mark)) return {Where(mark) + ": a symbolic link, which quimail would write the mark through"};
   switch (EntryOf(mark)) {
     case Entry::Missing: return {Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)"};

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/work_file.h"
 #include "dos/filesystem.h"
-#include "mail/high_water.h"
+#include "board/mark.h"
 
 namespace boards {
 
@@ -39,9 +39,9 @@ void PrepareMailDirectory(std::ostream& out, std::string_view dir) {
     }
     out << "Created directory " << Where(level) << '\n';
   }
-  const std::string mark = std::string(dir) + std::string(mail::HighWaterName);
+  const std::string mark = std::string(dir) + std::string(board::HighWaterName);
   if (dos::Exists(mark)) return;
-  (void)mail::ReadHighWater(dir);  // creates the mark holding 1
+  (void)board::ReadHighWater(dir);  // creates the mark holding 1
   out << "Created " << Where(mark) << " holding 1\n";
 }
 

@@ -8,9 +8,10 @@
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "mail/board_screen.h"
-#include "mail/high_water.h"
+#include "board/mark.h"
+#include "board/message_files.h"
+#include "board/purge.h"
 #include "mail/message_base.h"
-#include "mail/message_dir.h"
 #include "mail/text.h"
 #include "records/config_location.h"
 
@@ -109,6 +110,13 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
+// The row of a mark that is never followed.
+std::string MarkRefusalRow(std::string_view refusal) {
+  if (refusal == board::RefusalOf(board::MarkCondition::SymbolicLink)) return " HI-WATER.MRK is a link";
+  if (refusal == board::RefusalOf(board::MarkCondition::HardLink)) return " HI-WATER.MRK is a hard link";
+  return " HI-WATER.MRK not a file";
+}
+
 // A board that no operation may work on: a row below its line says why,
 // standard error names the board, and the run goes on with the next board
 // (their mail keeps moving) and ends with exit status 1.
@@ -138,9 +146,9 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
     return false;
   }
   if (Settings().Operation != Operation::Pack) {
-    if (const std::string_view refusal = MarkRefusal(board.NetMailPath); !refusal.empty()) {
-      LeaveBoardAlone(board_number, refusal == "a symbolic link" ? " HI-WATER.MRK is a link" : " HI-WATER.MRK not a file",
-                      ExpandedMessageDir(board.NetMailPath) + std::string(HighWaterName) + " is " +
+    if (const std::string_view refusal = board::MarkRefusal(board.NetMailPath); !refusal.empty()) {
+      LeaveBoardAlone(board_number, MarkRefusalRow(refusal),
+                      board::ExpandedMessageDir(board.NetMailPath) + std::string(board::HighWaterName) + " is " +
                           std::string(refusal) + ", never followed");
       return false;
     }
@@ -155,6 +163,22 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
   return true;
 }
 
+// Before a network operation works on a board's mail directory: a work file
+// of the mark that a stop left is removed, and a purge that a stop left half
+// done is finished (PURGE finishes it itself). False, with the board left
+// alone, when that purge still cannot delete a file.
+bool MailDirectoryReady(const records::BoardRecord& board, std::int32_t board_number) {
+  if (Settings().Operation == Operation::Pack) return true;
+  (void)board::RemoveStrayMarkWork(board.NetMailPath);
+  if (Settings().Operation == Operation::Purge || !board::HasHalfDonePurge(board.NetMailPath)) return true;
+  const std::vector<board::Undeleted> undeleted = board::PurgeMailDirectory(board.NetMailPath);
+  if (undeleted.empty()) return true;
+  LeaveBoardAlone(board_number, (" " + undeleted.front().Name + " not deleted").substr(0, 42),
+                  "a PURGE left half done cannot delete " + board::ExpandedMessageDir(board.NetMailPath) +
+                      undeleted.front().Name + " (" + std::string(dos::DosErrorText(undeleted.front().Error)) + ")");
+  return false;
+}
+
 // Reads the board and, when the operation takes it, shows its line and runs
 // the operation on it.
 void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOperation& operation) {
@@ -164,6 +188,7 @@ void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOper
   const std::string description = StripAllColorCodes(board.Description).substr(0, 35);
   ShowBoardLine(" " + description + " #" + IntToText(board_number), ProgressColour);
   if (!BoardCanBeWorked(board, board_number, loaded.Config)) return;
+  if (!MailDirectoryReady(board, board_number)) return;
   operation(board, loaded.Config);
 }
 

@@ -8,7 +8,7 @@
 #include "dos/publish.h"
 #include "mail/board_loop.h"
 #include "mail/board_screen.h"
-#include "mail/high_water.h"
+#include "board/mark.h"
 #include "mail/message_base.h"
 #include "mail/run_state.h"
 #include "mail/stored_message.h"
@@ -81,7 +81,7 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
 // setting its Sent flag left it: the file numbered at the mark holds
 // exactly these bytes.
 bool WrittenBeforeStop(std::string_view dir, const std::string& bytes) {
-  const std::string name = std::string(dir) + IntToText(ReadHighWater(dir)) + ".MSG";
+  const std::string name = std::string(dir) + IntToText(board::ReadHighWater(dir)) + ".MSG";
   dos::RecordFile file;
   if (file.TryOpen(name, 1, dos::Access::Read) != dos::DosError::None) return false;
   bool same = file.SizeBytes() == static_cast<std::int64_t>(bytes.size());
@@ -98,7 +98,7 @@ bool WrittenBeforeStop(std::string_view dir, const std::string& bytes) {
 // whole so that a mailer never finds it part-written. A number whose file
 // has appeared since the mark was set (the mailer dropped one) is skipped,
 // never overwritten.
-void WriteOut(dos::PublishDirectory& out, std::string_view dir, const std::string& bytes, HighWaterCounter& mark) {
+void WriteOut(dos::PublishDirectory& out, std::string_view dir, const std::string& bytes, board::HighWaterCounter& mark) {
   constexpr int Numbers = 65536;
   for (int tried = 1;; ++tried) {
     const std::string leaf = IntToText(mark.Next()) + ".MSG";
@@ -126,7 +126,7 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
   index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   dos::RecordFile text_file;
   std::vector<std::uint8_t> lines;  // one message's line records
-  std::optional<HighWaterCounter> mark;
+  std::optional<board::HighWaterCounter> mark;
   // The mail directory is looked up once for the board, not for each file.
   dos::PublishDirectory out;
   bool first = true;
@@ -166,7 +166,7 @@ void ScanBoard(const records::BoardRecord& board, const records::SystemConfig& c
   State().BoardTally = 0;
   // Work files of a scan that a stop cut short never became *.MSG files.
   dos::RemoveUnpublished(board.NetMailPath + "*.MSG");
-  SetHighWaterFromFiles(board.NetMailPath);
+  board::SetHighWaterFromFiles(board.NetMailPath);
   if (base.LastIndex >= 0) ScanRecords(board, base);
   ShowTally(IntToText(State().BoardTally), ProgressColour);
 }

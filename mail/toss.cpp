@@ -9,8 +9,9 @@
 #include "console/console.h"
 #include "dos/filesystem.h"
 #include "mail/board_screen.h"
-#include "mail/high_water.h"
-#include "mail/message_dir.h"
+#include "board/mark.h"
+#include "board/exchange_record.h"
+#include "board/message_files.h"
 #include "mail/run_state.h"
 #include "mail/stored_message.h"
 #include "mail/text.h"
@@ -245,10 +246,10 @@ void ShowFailureRow(const std::string& text) {
 // Puts a stored message file that cannot be tossed out of the way under the
 // name <number>.BAD, tells the sysop on the board's rows and on standard
 // error, and makes the run end with status 1. The mark passes it either way.
-void SetAside(const std::string& dir, const MessageFile& file, std::string_view reason) {
-  const std::string bad = SetAsideName(file.Name);
+void SetAside(const std::string& dir, const board::MessageFile& file, std::string_view reason) {
+  const std::string bad = board::SetAsideName(file.Name);
   const dos::DosError renamed = dos::TryRename(dir + file.Name, dir + bad);
-  const std::string full = ExpandedMessageDir(dir) + file.Name;
+  const std::string full = board::ExpandedMessageDir(dir) + file.Name;
   if (renamed == dos::DosError::None) {
     ShowFailureRow(" " + file.Name + " set aside as " + bad);
     console::ReportOnStandardError("quimail: " + full + " set aside as " + bad + ": " + std::string(reason));
@@ -272,6 +273,9 @@ std::string CannotRead(dos::DosError error) {
 // A signal the program defers to its next safe point, or an abort.
 bool StopRequested() { return console::StopSignal() != 0 || State().AbortRequested; }
 
+// What became of one file above the mark.
+enum class Outcome { Tossed, Duplicate, SetAside };
+
 class BoardToss {
  public:
   BoardToss(const records::BoardRecord& board, const records::SystemConfig& config)
@@ -281,46 +285,74 @@ class BoardToss {
     RunState& state = State();
     ShowOperation("Tossing Messages", ProgressColour);
     state.BoardTally = 0;
-    if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) return RefuseMark();
-    const std::uint16_t start = mark_.Value();
-    std::vector<MessageFile> files = ListMessageFiles(dir_);
-    SortForToss(files);
+    const board::MarkState mark = board::InspectMark(dir_);
+    if (!board::RefusalOf(mark.Condition).empty()) return RefuseMark(board::RefusalOf(mark.Condition));
+    std::vector<board::MessageFile> files = board::ListMessageFiles(dir_);
+    board::SortForToss(files);
+    record_ = board::ExchangeRecord::Load(config_.MessagePath, board_.BaseName);
+    // A damaged mark, or one above every file present, cannot say which
+    // files were taken in: the board's record says it instead, or the
+    // board waits for the sysop to set the mark.
+    const bool damaged = mark.Condition == board::MarkCondition::Damaged;
+    const bool trusted = !damaged && !(mark.Condition == board::MarkCondition::Sound &&
+                                       board::IsStale(mark.Value, files));
+    if (!trusted) {
+      ReportUntrustedMark(damaged ? "damaged" : "stale",
+                          damaged ? std::to_string(mark.Size) + " bytes, not the 2 of the mark"
+                                  : "it holds " + std::to_string(mark.Value) + ", above every file present");
+      if (!RecordAnswersFor(files)) return LeaveForSysop();
+    } else if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) {
+      return RefuseMark(board::MarkRefusal(dir_));
+    }
+    const std::uint16_t start = trusted ? mark_.Value() : 0;
     bool stopped = false;
-    for (const MessageFile& file : files) {
+    for (const board::MessageFile& file : files) {
       if (file.Number > 1) ++state.TotalCount;
       ShowTally(IntToText(state.BoardTally), ProgressColour);
-      if (file.Number < 0 || static_cast<std::uint16_t>(file.Number) <= start) continue;
+      if (file.Number == 0 || file.Number <= start) continue;
       if (StopRequested()) {
         stopped = true;
         break;
       }
-      ShowOperation(FileOperationText("Tossing", file.Name), ProgressColour);
-      if (Toss(file)) {
-        ++state.DoneCount;
-        ++state.BoardTally;
+      ShowOperation(board::FileOperationText("Tossing", file.Name), ProgressColour);
+      switch (Toss(file)) {
+        case Outcome::Tossed:
+          ++state.DoneCount;
+          ++state.BoardTally;
+          break;
+        case Outcome::Duplicate: ++duplicates_; break;
+        case Outcome::SetAside: break;
       }
-      mark_.Store(static_cast<std::uint16_t>(file.Number));
+      if (trusted) mark_.Store(file.Number);
     }
     if (base_) base_->Close();
+    record_.Close();
+    ShowDuplicates();
     if (stopped) {
       // The mark stands at the last file dealt with; the next run goes on
       // from there.
       state.AbortRequested = true;
-      mark_.Close();
+      if (trusted) mark_.Close();
       return;
     }
-    if (!files.empty()) mark_.Store(HighestMessageNumber(files));
-    mark_.Close();
+    const std::uint16_t highest = board::HighestMessageNumber(files);
+    if (trusted) {
+      // Never lowered: a file numbered below the mark may come later.
+      if (!files.empty()) mark_.Store(std::max(start, highest));
+      mark_.Close();
+    } else {
+      // Every file present is now vouched for by the record.
+      board::WriteSoundMark(dir_, highest);
+    }
     ShowOperation("Tossing Complete", ProgressColour);
     ShowTally(IntToText(state.BoardTally), ProgressColour);
   }
 
  private:
-  // Tosses one file; false when it was set aside instead.
-  bool Toss(const MessageFile& file) {
+  Outcome Toss(const board::MessageFile& file) {
     if (file.Kind != dos::EntryKind::File) {
       SetAside(dir_, file, KindReason(file.Kind));
-      return false;
+      return Outcome::SetAside;
     }
     StoredMessageReader reader;
     const dos::DosError opened = reader.TryOpen(dir_ + file.Name);
@@ -328,49 +360,107 @@ class BoardToss {
       // Listed as a plain file, it may have been replaced since.
       SetAside(dir_, file, opened == dos::DosError::AccessDenied ? "not a plain file or not readable"
                                                                  : CannotRead(opened));
-      return false;
+      return Outcome::SetAside;
     }
     if (reader.SizeBytes() < static_cast<std::int64_t>(StoredMessageHeader::Size)) {
       reader.Close();
       SetAside(dir_, file, "shorter than its 190-byte header");
-      return false;
+      return Outcome::SetAside;
     }
     try {
+      const board::MessageIdentity identity = Identity(file);
+      if (record_.Knows(identity)) {
+        reader.Close();
+        return Outcome::Duplicate;
+      }
       MessageText text(reader);
       const StoredMessageHeader header = text.Header();
       if (!base_) base_.emplace(board_, config_);
-      // Only the first file above the mark can be one that a stopped run
-      // stored without raising the mark.
+      // Only the first file taken can be one that a stopped run stored
+      // without raising the mark or recording it.
       const bool replayed = first_ && base_->IsLastMessage(header, text);
       first_ = false;
       if (!replayed) base_->Append(header, text, reader.SizeBytes() - StoredMessageHeader::Size);
+      // Recorded once it is in the base, before the mark passes it.
+      record_.Add(identity);
     } catch (const UnreadableMessage& unreadable) {
       reader.Close();
       SetAside(dir_, file, CannotRead(unreadable.Error));
-      return false;
+      return Outcome::SetAside;
     }
     reader.Close();
+    return Outcome::Tossed;
+  }
+
+  // True when the record can say of every numbered plain file whether it
+  // was taken in (one that cannot be read is set aside later).
+  bool RecordAnswersFor(const std::vector<board::MessageFile>& files) {
+    if (record_.Empty()) return false;
+    for (const board::MessageFile& file : files) {
+      if (file.Number == 0 || file.Kind != dos::EntryKind::File) continue;
+      try {
+        if (!record_.AnswersFor(file, Identity(file))) return false;
+      } catch (const UnreadableMessage&) {
+      }
+    }
     return true;
+  }
+
+  board::MessageIdentity Identity(const board::MessageFile& file) {
+    try {
+      return board::IdentityOfFile(dir_ + file.Name);
+    } catch (const dos::RuntimeError& e) {
+      throw UnreadableMessage{e.Error()};
+    }
+  }
+
+  void ShowDuplicates() {
+    if (duplicates_ == 0) return;
+    console::LineEnd();
+    ShowBoardLine(" " + IntToText(duplicates_) + (duplicates_ == 1 ? " duplicate skipped" : " duplicates skipped"),
+                  ProgressColour);
   }
 
   // A mark that is a link, or no plain file, is never followed: the board
   // is left as it is.
-  void RefuseMark() {
-    const std::string_view refusal = MarkRefusal(dir_);
-    const bool link = refusal == "a symbolic link";
+  void RefuseMark(std::string_view refusal) {
+    const bool link = refusal == board::RefusalOf(board::MarkCondition::SymbolicLink);
     ShowOperation(link ? "HI-WATER.MRK is a link" : "HI-WATER.MRK not a file", FailureColour);
-    console::ReportOnStandardError("quimail: " + ExpandedMessageDir(dir_) + std::string(HighWaterName) + " is " +
-                                   std::string(refusal) + ", never followed: board \"" +
-                                   StripAllColorCodes(board_.Description) + "\" not tossed");
+    console::ReportOnStandardError("quimail: " + MarkPath() + " is " + std::string(refusal) +
+                                   ", never followed: board \"" + StripAllColorCodes(board_.Description) +
+                                   "\" not tossed");
     RaiseExitStatus(1);
   }
+
+  // A damaged or stale mark: a row, standard error, status 1.
+  void ReportUntrustedMark(std::string_view condition, const std::string& why) {
+    ShowFailureRow(" HI-WATER.MRK is " + std::string(condition));
+    console::ReportOnStandardError("quimail: " + MarkPath() + " is " + std::string(condition) + " (" + why +
+                                   "): the files are checked against the board's record of exchanged messages");
+    RaiseExitStatus(1);
+  }
+
+  // The record cannot answer for the files present: nothing is taken in
+  // until the sysop sets the mark.
+  void LeaveForSysop() {
+    ShowFailureRow(" Board left alone: set its mark");
+    console::ReportOnStandardError("quimail: the record of exchanged messages " + record_.FileName() +
+                                   (record_.Empty() ? " is empty" : " began after the oldest file arrived") +
+                                   ", so it cannot say which files of " + board::ExpandedMessageDir(dir_) +
+                                   " were taken in: board \"" + StripAllColorCodes(board_.Description) +
+                                   "\" not tossed; set the mark with q-boards set BOARD mark NUMBER");
+  }
+
+  std::string MarkPath() const { return board::ExpandedMessageDir(dir_) + std::string(board::HighWaterName); }
 
   const records::BoardRecord& board_;
   const records::SystemConfig& config_;
   std::string dir_;
-  HighWaterCounter mark_;
+  board::HighWaterCounter mark_;
+  board::ExchangeRecord record_;
   std::optional<BoardAppender> base_;
   bool first_ = true;
+  std::int32_t duplicates_ = 0;
 };
 
 }  // namespace

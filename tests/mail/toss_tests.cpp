@@ -127,8 +127,8 @@ TEST_F(TossBoardTest, FilesAtOrBelowTheMarkAreNotTakenAgain) {
   EXPECT_EQ(mail::State().DoneCount, 2);
 }
 
-// Which files a mark lets through: numbers are the low 16 bits of the name,
-// signed (negative ones never go in), compared with the mark unsigned.
+// Which files a mark lets through: numbers are 1 to 65535, in ascending
+// order, compared with the mark unsigned; a name beyond 65535 is none.
 TEST(TossBoardMark, NumbersAgainstTheMark) {
   const struct {
     const char* what;
@@ -138,7 +138,8 @@ TEST(TossBoardMark, NumbersAgainstTheMark) {
     std::int32_t total;
     std::uint16_t mark_after;
   } cases[] = {
-      {"a mark above 32767 is not negative", 40000, {"5.MSG", "40001.MSG"}, {}, 1, 5},
+      {"a mark above 32767 is not negative", 40000, {"5.MSG", "40001.MSG"}, {"40001.MSG"}, 2, 40001},
+      {"numbers run to 65535", 2, {"65535.MSG", "32768.MSG", "3.MSG"}, {"3.MSG", "32768.MSG", "65535.MSG"}, 3, 65535},
       {"1.MSG is never above a mark of 1", 1, {"0.MSG", "1.MSG", "2.MSG"}, {"2.MSG"}, 1, 2},
       {"a mark of 0 lets 1.MSG in", 0, {"1.MSG"}, {"1.MSG"}, 0, 1},
       {"70000 is no stored message", 100, {"70000.MSG", "101.MSG"}, {"101.MSG"}, 1, 101},
@@ -381,8 +382,10 @@ TEST(TossBoardReplay, AMessageStoredBeforeTheMarkMovedIsNotStoredAgain) {
     mail::TossBoard(tree.board, tree.config);
     mail_test::WriteBytes(tree.Net("3.MSG"), StoredFile("b", "x\r"));
     mail_test::WriteBytes(tree.Net("2.MSG"), StoredFile("a", "One\rTwo\r"));
-    // As if the run had stopped before the mark passed 2.MSG.
+    // As if the run had stopped before the mark passed 2.MSG and before
+    // the board's record took it.
     mail_test::WriteBytes(tree.Find("NET", "HI-WATER.MRK"), {0x01, 0x00});
+    std::filesystem::remove(tree.Find("MSGS", "GENERAL.DUP"));
     mail::State() = {};
     mail::TossBoard(tree.board, tree.config);
     EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX").size(), c.records * RecordSize) << c.what;

@@ -1,0 +1,275 @@
+#include "board/exchange_record.h"
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+
+#include "dos/file.h"
+#include "dos/filesystem.h"
+#include "records/codec.h"
+
+namespace board {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> Magic = {'Q', 'D', 'U', 'P'};
+constexpr std::size_t HeadSize = 8;
+constexpr std::size_t EntrySize = 20;
+constexpr std::size_t HeaderSize = 190;  // of a stored message file
+constexpr std::size_t PieceSize = 64 * 1024;
+constexpr std::string_view MsgIdKludge = "\x01MSGID:";
+constexpr std::size_t MaxKludge = 255;
+
+// 64-bit FNV-1a, fed piece by piece.
+class Hash {
+ public:
+  void Add(std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t b : bytes) value_ = (value_ ^ b) * 0x100000001B3ULL;
+  }
+  std::uint64_t Value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0xCBF29CE484222325ULL;
+};
+
+std::uint64_t HashOf(std::string_view text) {
+  Hash hash;
+  hash.Add(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const std::uint64_t value = hash.Value();
+  return value == 0 ? 1 : value;
+}
+
+// Finds the MSGID kludge line of the text after the header, byte by byte:
+// a line that starts with Ctrl-A and MSGID: (any case), up to its carriage
+// return. The first such line counts.
+class MessageIdFinder {
+ public:
+  void Add(std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t b : bytes) Step(static_cast<char>(b));
+  }
+  std::uint64_t Value() const {
+    if (state_ == State::Value) return HashOf(Trimmed());
+    return found_;
+  }
+
+ private:
+  enum class State { LineStart, Matching, Value, Skipping, Done };
+
+  std::string Trimmed() const {
+    std::size_t begin = value_.find_first_not_of(' ');
+    if (begin == std::string::npos) return {};
+    std::size_t end = value_.find_last_not_of(' ');
+    return value_.substr(begin, end - begin + 1);
+  }
+
+  void Step(char c) {
+    if (state_ == State::Done) return;
+    if (c == '\0') {
+      if (state_ == State::Value) found_ = HashOf(Trimmed());
+      state_ = State::Done;
+      return;
+    }
+    if (c == '\r') {
+      if (state_ == State::Value) {
+        found_ = HashOf(Trimmed());
+        state_ = State::Done;
+        return;
+      }
+      state_ = State::LineStart;
+      matched_ = 0;
+      return;
+    }
+    if (c == '\n' && (state_ == State::LineStart)) return;
+    switch (state_) {
+      case State::LineStart:
+      case State::Matching: {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (upper == MsgIdKludge[matched_]) {
+          ++matched_;
+          state_ = matched_ == MsgIdKludge.size() ? State::Value : State::Matching;
+        } else {
+          state_ = State::Skipping;
+        }
+        break;
+      }
+      case State::Value:
+        if (c != '\n' && value_.size() < MaxKludge) value_.push_back(c);
+        break;
+      default: break;
+    }
+  }
+
+  State state_ = State::LineStart;
+  std::size_t matched_ = 0;
+  std::string value_;
+  std::uint64_t found_ = 0;
+};
+
+// Feeds the bytes of a stored message file to the hash and, after its
+// header, to the MSGID finder.
+class IdentityBuilder {
+ public:
+  void Add(std::span<const std::uint8_t> bytes) {
+    hash_.Add(bytes);
+    if (seen_ + bytes.size() > HeaderSize) {
+      const std::size_t skip = seen_ >= HeaderSize ? 0 : HeaderSize - static_cast<std::size_t>(seen_);
+      finder_.Add(bytes.subspan(skip));
+    }
+    seen_ += bytes.size();
+  }
+  MessageIdentity Identity() const { return {hash_.Value(), finder_.Value()}; }
+
+ private:
+  Hash hash_;
+  MessageIdFinder finder_;
+  std::uint64_t seen_ = 0;
+};
+
+std::uint32_t Now() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(records::GetI32(bytes, at));
+}
+
+void PutU32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+  records::PutI32(bytes, at, static_cast<std::int32_t>(value));
+}
+
+std::uint64_t GetU64(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint64_t{GetU32(bytes, at)} | (std::uint64_t{GetU32(bytes, at + 4)} << 32);
+}
+
+void PutU64(std::span<std::uint8_t> bytes, std::size_t at, std::uint64_t value) {
+  PutU32(bytes, at, static_cast<std::uint32_t>(value));
+  PutU32(bytes, at + 4, static_cast<std::uint32_t>(value >> 32));
+}
+
+}  // namespace
+
+MessageIdentity IdentityOf(std::span<const std::uint8_t> bytes) {
+  IdentityBuilder builder;
+  builder.Add(bytes);
+  return builder.Identity();
+}
+
+MessageIdentity IdentityOfFile(std::string_view dos_name) {
+  dos::RecordFile file;
+  file.Open(dos_name, 1, dos::Access::Read, dos::Links::Refuse);
+  IdentityBuilder builder;
+  std::vector<std::uint8_t> piece(PieceSize);
+  for (std::size_t got; (got = file.ReadSome(piece)) != 0;) builder.Add(std::span(piece).first(got));
+  file.Close();
+  return builder.Identity();
+}
+
+ExchangeRecord ExchangeRecord::Load(std::string_view message_path, std::string_view base_name) {
+  ExchangeRecord record;
+  record.name_ = std::string(message_path) + UpperCase(base_name) + ".DUP";
+  record.covers_from_ = Now();
+  dos::RecordFile file;
+  if (file.TryOpen(record.name_, 1, dos::Access::Read, dos::Links::Refuse) != dos::DosError::None) return record;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.SizeBytes()));
+  if (!bytes.empty()) file.Read(bytes);
+  file.Close();
+  if (bytes.size() < HeadSize || !std::equal(Magic.begin(), Magic.end(), bytes.begin())) return record;
+  const std::size_t count = (bytes.size() - HeadSize) / EntrySize;
+  record.covers_from_ = GetU32(bytes, 4);
+  record.entries_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = HeadSize + i * EntrySize;
+    record.entries_.push_back({{GetU64(bytes, at), GetU64(bytes, at + 8)}, GetU32(bytes, at + 16)});
+  }
+  record.Index();
+  return record;
+}
+
+void ExchangeRecord::Index() {
+  contents_.clear();
+  message_ids_.clear();
+  for (const Entry& entry : entries_) {
+    contents_.insert(entry.Identity.Content);
+    if (entry.Identity.MessageId != 0) message_ids_.insert(entry.Identity.MessageId);
+  }
+}
+
+bool ExchangeRecord::Knows(const MessageIdentity& identity) const {
+  return contents_.contains(identity.Content) ||
+         (identity.MessageId != 0 && message_ids_.contains(identity.MessageId));
+}
+
+std::array<std::uint8_t, EntrySize> EncodeEntry(const MessageIdentity& identity, std::uint32_t added) {
+  std::array<std::uint8_t, EntrySize> bytes{};
+  PutU64(bytes, 0, identity.Content);
+  PutU64(bytes, 8, identity.MessageId);
+  PutU32(bytes, 16, added);
+  return bytes;
+}
+
+void ExchangeRecord::Add(const MessageIdentity& identity) {
+  const std::uint32_t added = Now();
+  entries_.push_back({identity, added});
+  contents_.insert(identity.Content);
+  if (identity.MessageId != 0) message_ids_.insert(identity.MessageId);
+  if (!file_.IsOpen()) {
+    if (entries_.size() == 1) return WriteWhole();
+    file_.Open(name_, 1, dos::Access::ReadWrite, dos::Links::Refuse);
+  }
+  file_.Seek(static_cast<std::int64_t>(HeadSize + (entries_.size() - 1) * EntrySize));
+  file_.Write(EncodeEntry(identity, added));
+  file_.Flush();
+}
+
+void ExchangeRecord::Sync() {
+  if (file_.IsOpen()) file_.Sync();
+}
+
+void ExchangeRecord::Close() {
+  constexpr std::size_t Slack = Capacity / 10;
+  if (entries_.size() > Capacity + Slack) {
+    if (file_.IsOpen()) file_.Close();
+    entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(Capacity));
+    // What dropped out can no longer be answered for.
+    covers_from_ = std::max<std::int64_t>(covers_from_, entries_.front().Added);
+    Index();
+    WriteWhole();
+  }
+  if (file_.IsOpen()) file_.Close();
+}
+
+void ExchangeRecord::WriteWhole() {
+  std::vector<std::uint8_t> bytes(HeadSize + entries_.size() * EntrySize);
+  std::copy(Magic.begin(), Magic.end(), bytes.begin());
+  PutU32(bytes, 4, static_cast<std::uint32_t>(covers_from_));
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const auto entry = EncodeEntry(entries_[i].Identity, entries_[i].Added);
+    std::copy(entry.begin(), entry.end(), bytes.begin() + static_cast<std::ptrdiff_t>(HeadSize + i * EntrySize));
+  }
+  const std::string work = name_.substr(0, name_.size() - 1) + "$";
+  (void)dos::TryDelete(work);
+  try {
+    dos::RecordFile file;
+    file.Create(work, 1, dos::Links::Refuse);
+    file.Write(bytes);
+    file.Sync();
+    file.Close();
+    dos::Replace(work, name_);
+  } catch (const dos::RuntimeError& e) {
+    (void)dos::TryDelete(work);
+    dos::Fail(e.Error(), e.Operation(), name_);
+  }
+  file_.Open(name_, 1, dos::Access::ReadWrite, dos::Links::Refuse);
+}
+
+bool ExchangeRecord::AnswersFor(const MessageFile& file, const MessageIdentity& identity) const {
+  return !entries_.empty() && (file.Modified >= covers_from_ || Knows(identity));
+}
+
+}  // namespace board

@@ -1,0 +1,86 @@
+// The record of exchanged messages of one board, as a tosser's duplicate
+// base: the identities of the last messages that TOSS took in or SCAN wrote
+// out, in the file <BaseName>.DUP beside the message base. A stored message
+// file whose identity is there is never taken in again, whatever its number
+// and whatever the mark says.
+//
+// The file: "QDUP", the time the record covers from (32-bit seconds since
+// 1970), then the entries, oldest first, each the 64-bit hash of the file's
+// bytes, the 64-bit hash of its MSGID kludge (0 when it has none) and the
+// time it was added (32-bit), all little-endian. Each message's entry is
+// appended as soon as the message is stored or written out (a part entry
+// that a stop left is written over); the file is made, and cut back to the
+// newest entries, whole: under the work name <BaseName>.DU$, synced and
+// renamed over.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "board/message_files.h"
+#include "dos/file.h"
+
+namespace board {
+
+// What tells one message from another.
+struct MessageIdentity {
+  std::uint64_t Content = 0;  // hash of every byte of the stored message file
+  std::uint64_t MessageId = 0;  // hash of the MSGID kludge's text; 0: none
+};
+
+// The identity of a stored message file's bytes.
+MessageIdentity IdentityOf(std::span<const std::uint8_t> bytes);
+// The identity of the stored message file, read in pieces (whatever its
+// size); a file that cannot be read is a run-time error.
+MessageIdentity IdentityOfFile(std::string_view dos_name);
+
+class ExchangeRecord {
+ public:
+  static constexpr std::size_t Capacity = 10000;
+
+  // The board's record; an empty one (covering from now) when the file is
+  // missing or not a record. Nothing is written until Add.
+  static ExchangeRecord Load(std::string_view message_path, std::string_view base_name);
+
+  bool Knows(const MessageIdentity& identity) const;
+  bool Empty() const { return entries_.empty(); }
+  std::size_t Count() const { return entries_.size(); }
+  std::int64_t CoversFrom() const { return covers_from_; }
+
+  // True when the record can say whether the file was taken in: it holds
+  // entries, and it knows the file or began before the file arrived (a file
+  // older than the record may have been taken in before it began).
+  bool AnswersFor(const MessageFile& file, const MessageIdentity& identity) const;
+
+  // Appends the identity's entry to the file (making the file when it is
+  // missing), handed to the host before it returns.
+  void Add(const MessageIdentity& identity);
+  // Waits until the entries added are on the disk.
+  void Sync();
+  // Cuts the file back to the newest Capacity entries when it has grown
+  // well past them, and closes it.
+  void Close();
+
+  const std::string& FileName() const { return name_; }
+
+ private:
+  struct Entry {
+    MessageIdentity Identity;
+    std::uint32_t Added = 0;
+  };
+  void Index();
+  void WriteWhole();
+
+  std::string name_;
+  std::int64_t covers_from_ = 0;
+  std::vector<Entry> entries_;
+  std::unordered_set<std::uint64_t> contents_;
+  std::unordered_set<std::uint64_t> message_ids_;
+  dos::RecordFile file_;  // open for appending after the first Add
+};
+
+}  // namespace board
