@@ -231,6 +231,18 @@ void ExchangeRecord::Sync() {
   if (file_.IsOpen()) file_.Sync();
 }
 
+bool ExchangeRecord::AnswersFor(std::string_view dir, const std::vector<MessageFile>& files) const {
+  for (const MessageFile& file : files) {
+    if (file.Number == 0 || file.Kind != dos::EntryKind::File) continue;
+    if (entries_.empty()) return false;
+    try {
+      if (!AnswersFor(file, IdentityOfFile(std::string(dir) + file.Name))) return false;
+    } catch (const dos::RuntimeError&) {
+    }
+  }
+  return true;
+}
+
 void ExchangeRecord::Close() {
   constexpr std::size_t Slack = Capacity / 10;
   if (entries_.size() > Capacity + Slack) {

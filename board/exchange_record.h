@@ -55,6 +55,10 @@ class ExchangeRecord {
   // entries, and it knows the file or began before the file arrived (a file
   // older than the record may have been taken in before it began).
   bool AnswersFor(const MessageFile& file, const MessageIdentity& identity) const;
+  // The same of every numbered plain file listed in the directory `dir` (a
+  // file that cannot be read is left out: TOSS sets it aside); true when
+  // there is none.
+  bool AnswersFor(std::string_view dir, const std::vector<MessageFile>& files) const;
 
   // Appends the identity's entry to the file (making the file when it is
   // missing), handed to the host before it returns.

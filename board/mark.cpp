@@ -116,6 +116,20 @@ bool IsStale(std::uint16_t mark, const std::vector<MessageFile>& files) {
   return numbered;
 }
 
+MarkTrust TrustOf(const MarkState& mark, const std::vector<MessageFile>& files) {
+  if (mark.Condition == MarkCondition::Damaged) return MarkTrust::Damaged;
+  if (mark.Condition == MarkCondition::Sound && IsStale(mark.Value, files)) return MarkTrust::Stale;
+  return MarkTrust::Trusted;
+}
+
+std::string_view TrustName(MarkTrust trust) {
+  switch (trust) {
+    case MarkTrust::Damaged: return "damaged";
+    case MarkTrust::Stale: return "stale";
+    default: return {};
+  }
+}
+
 void WriteSoundMark(std::string_view dir, std::uint16_t value) {
   const std::string work = InDir(dir, MarkWorkName);
   (void)dos::TryDelete(work);

@@ -56,6 +56,12 @@ std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files);
 // been taken in.
 bool IsStale(std::uint16_t mark, const std::vector<MessageFile>& files);
 
+// Whether TOSS can go by the mark: a damaged or stale one cannot say which
+// files were taken in (the board's record says it instead).
+enum class MarkTrust { Trusted, Damaged, Stale };
+MarkTrust TrustOf(const MarkState& mark, const std::vector<MessageFile>& files);
+std::string_view TrustName(MarkTrust trust);  // "damaged", "stale"
+
 // Sets the mark to the highest message number in the directory, at least
 // 1; creates the mark file when it is missing and writes a damaged one
 // whole.

@@ -41,7 +41,7 @@ int CheckBoards(std::ostream& out) {
   for (std::int32_t number = 1; number <= count; ++number) {
     const records::BoardRecord board = BoardOf(bytes, number, list.BoardsName);
     std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
-    for (std::string& problem : MailDirectoryProblems(board)) problems.push_back(std::move(problem));
+    for (std::string& problem : MailDirectoryProblems(list.Config.MessagePath, board)) problems.push_back(std::move(problem));
     if (problems.empty()) continue;
     ++boards_with_problems;
     total += problems.size();

@@ -7,7 +7,10 @@
 #include "boards/text_form.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "board/exchange_record.h"
 #include "board/mark.h"
+#include "board/message_files.h"
+#include "board/purge.h"
 #include "mail/message_base.h"
 
 namespace boards {
@@ -181,7 +184,7 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
   return problems;
 }
 
-std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board) {
+std::vector<std::string> MailDirectoryProblems(std::string_view message_path, const records::BoardRecord& board) {
   if (board.NetType != 1) return {};
   const std::string& dir = board.NetMailPath;
   if (dir.empty()) {
@@ -196,23 +199,54 @@ std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board
     case Entry::File: return {Where(dir) + ": not a directory"};
     case Entry::Directory: break;
   }
+  std::vector<std::string> problems;
+  if (board::HasHalfDonePurge(dir)) {
+    problems.push_back(Where(dir + std::string(board::PurgeMarkerName)) +
+                       ": a half-done PURGE; the next quimail run on this directory finishes it");
+  }
+  if (dos::Exists(dir + std::string(board::MarkWorkName))) {
+    problems.push_back(Where(dir + std::string(board::MarkWorkName)) +
+                       ": a work file of the mark left by a stop; the next quimail run removes it");
+  }
   const std::string mark = dir + std::string(board::HighWaterName);
-  if (dos::IsSymbolicLink(mark)) return {Where(mark) + ": a symbolic link, which quimail would write the mark through"};
-  switch (EntryOf(mark)) {
-    case Entry::Missing: return {Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)"};
-    case Entry::Directory: return {Where(mark) + ": a directory, not the mark file"};
-    case Entry::File: break;
+  const board::MarkState state = board::InspectMark(dir);
+  switch (state.Condition) {
+    case board::MarkCondition::SymbolicLink:
+      problems.push_back(Where(mark) + ": a symbolic link, which quimail never follows: it leaves the board alone");
+      return problems;
+    case board::MarkCondition::HardLink:
+      problems.push_back(Where(mark) + ": a hard link (the file has another name too), which quimail never "
+                                       "writes through: it leaves the board alone");
+      return problems;
+    case board::MarkCondition::NotAFile:
+      problems.push_back(Where(mark) + ": not a plain file, which quimail never opens: it leaves the board alone");
+      return problems;
+    case board::MarkCondition::Missing:
+      if (!board::HasHalfDonePurge(dir)) {
+        problems.push_back(Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)");
+      }
+      return problems;
+    case board::MarkCondition::Damaged:
+    case board::MarkCondition::Sound: break;
   }
-  dos::RecordFile file;
-  if (const dos::DosError error = file.TryOpen(mark, 1, dos::Access::Read); error != dos::DosError::None) {
-    return {"not opened: " + dos::DescribeFailure(mark, error)};
+  if (IsReadOnly(mark)) {
+    problems.push_back(Where(mark) + ": read-only, so quimail stops with error 5 when it opens it");
+    return problems;
   }
-  if (const std::int64_t size = file.SizeBytes(); size < 2) {
-    return {Where(mark) + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
-            ", short of the two bytes of the mark"};
-  }
-  if (IsReadOnly(mark)) return {Where(mark) + ": read-only, so quimail stops with error 5 when it opens it"};
-  return {};
+  const std::vector<board::MessageFile> files = board::ListMessageFiles(dir);
+  const board::MarkTrust trust = board::TrustOf(state, files);
+  if (trust == board::MarkTrust::Trusted) return problems;
+  const std::string what = trust == board::MarkTrust::Damaged
+                               ? std::to_string(state.Size) + (state.Size == 1 ? " byte" : " bytes") +
+                                     ", not the 2 of the mark: damaged"
+                               : "holds " + std::to_string(state.Value) + ", above every file present: stale";
+  const board::ExchangeRecord record = board::ExchangeRecord::Load(message_path, board.BaseName);
+  problems.push_back(Where(mark) + ": " + what +
+                     (record.AnswersFor(dir, files)
+                          ? "; TOSS takes the files the board's record of exchanged messages has not seen"
+                          : "; the board's record of exchanged messages cannot say which files were taken in, so "
+                            "TOSS leaves the board alone until the mark is set (q-boards set N mark NUMBER)"));
+  return problems;
 }
 
 std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name) {

@@ -18,9 +18,10 @@ namespace boards {
 std::vector<std::string> MessageBaseProblems(std::string_view message_path, const records::BoardRecord& board);
 
 // For a board whose NetType is 1: its NetMailPath set and ending in a
-// backslash, the directory there, and HI-WATER.MRK in it, a file (not a
-// symbolic link) of at least the two bytes of the mark.
-std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board);
+// backslash, the directory there, and in it HI-WATER.MRK, a sound mark (a
+// plain file of two bytes with one link, not above every file present), no
+// half-done PURGE and no work file of the mark; each as quimail finds it.
+std::vector<std::string> MailDirectoryProblems(std::string_view message_path, const records::BoardRecord& board);
 
 // QUILLATE.DAT and BOARDS.DAT, which quimail opens for reading and writing.
 std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name);

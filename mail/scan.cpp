@@ -8,6 +8,7 @@
 #include "dos/publish.h"
 #include "mail/board_loop.h"
 #include "mail/board_screen.h"
+#include "board/exchange_record.h"
 #include "board/mark.h"
 #include "mail/message_base.h"
 #include "mail/run_state.h"
@@ -120,7 +121,7 @@ void MarkSent(dos::RecordFile& index_file, std::int64_t i, MessageIndexRecord& r
 // Per message, in this order, so that a stop anywhere sends it exactly
 // once: the mark is raised, the file is published whole, Sent is set. The
 // first message a run sends checks whether a stopped run already wrote it.
-void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
+void ScanRecords(const records::BoardRecord& board, const BoardBase& base, const records::SystemConfig& config) {
   RunState& state = State();
   dos::RecordFile index_file;
   index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
@@ -129,6 +130,9 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
   std::optional<board::HighWaterCounter> mark;
   // The mail directory is looked up once for the board, not for each file.
   dos::PublishDirectory out;
+  // Each file written out is recorded, so that TOSS never takes it for new
+  // mail.
+  board::ExchangeRecord exchanged = board::ExchangeRecord::Load(config.MessagePath, board.BaseName);
   bool first = true;
   for (std::int64_t i = 0; i <= base.LastIndex && !TakeStopSignal(); ++i) {
     ++state.TotalCount;
@@ -141,7 +145,9 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
     // The text is read first, so that a damaged base stops the run before a
     // number is taken.
     const std::string bytes = StoredFileBytes(board, record, text_file, lines);
-    const bool replayed = first && WrittenBeforeStop(board.NetMailPath, bytes);
+    const board::MessageIdentity identity = board::IdentityOf(AsBytes(bytes));
+    const bool replayed =
+        first && (exchanged.Knows(identity) || WrittenBeforeStop(board.NetMailPath, bytes));
     first = false;
     if (!replayed) {
       if (!mark) {
@@ -149,10 +155,12 @@ void ScanRecords(const records::BoardRecord& board, const BoardBase& base) {
         out.Open(board.NetMailPath);
       }
       WriteOut(out, board.NetMailPath, bytes, *mark);
+      exchanged.Add(identity);
     }
     MarkSent(index_file, i, record);
   }
   out.Close();
+  exchanged.Close();
   if (mark) mark->Close();
   if (text_file.IsOpen()) text_file.Close();
   index_file.Close();
@@ -167,7 +175,7 @@ void ScanBoard(const records::BoardRecord& board, const records::SystemConfig& c
   // Work files of a scan that a stop cut short never became *.MSG files.
   dos::RemoveUnpublished(board.NetMailPath + "*.MSG");
   board::SetHighWaterFromFiles(board.NetMailPath);
-  if (base.LastIndex >= 0) ScanRecords(board, base);
+  if (base.LastIndex >= 0) ScanRecords(board, base, config);
   ShowTally(IntToText(State().BoardTally), ProgressColour);
 }
 

@@ -293,14 +293,14 @@ class BoardToss {
     // A damaged mark, or one above every file present, cannot say which
     // files were taken in: the board's record says it instead, or the
     // board waits for the sysop to set the mark.
-    const bool damaged = mark.Condition == board::MarkCondition::Damaged;
-    const bool trusted = !damaged && !(mark.Condition == board::MarkCondition::Sound &&
-                                       board::IsStale(mark.Value, files));
+    const board::MarkTrust trust = board::TrustOf(mark, files);
+    const bool trusted = trust == board::MarkTrust::Trusted;
     if (!trusted) {
-      ReportUntrustedMark(damaged ? "damaged" : "stale",
-                          damaged ? std::to_string(mark.Size) + " bytes, not the 2 of the mark"
-                                  : "it holds " + std::to_string(mark.Value) + ", above every file present");
-      if (!RecordAnswersFor(files)) return LeaveForSysop();
+      ReportUntrustedMark(board::TrustName(trust),
+                          trust == board::MarkTrust::Damaged
+                              ? std::to_string(mark.Size) + " bytes, not the 2 of the mark"
+                              : "it holds " + std::to_string(mark.Value) + ", above every file present");
+      if (!record_.AnswersFor(dir_, files)) return LeaveForSysop();
     } else if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) {
       return RefuseMark(board::MarkRefusal(dir_));
     }
@@ -390,20 +390,6 @@ class BoardToss {
     }
     reader.Close();
     return Outcome::Tossed;
-  }
-
-  // True when the record can say of every numbered plain file whether it
-  // was taken in (one that cannot be read is set aside later).
-  bool RecordAnswersFor(const std::vector<board::MessageFile>& files) {
-    if (record_.Empty()) return false;
-    for (const board::MessageFile& file : files) {
-      if (file.Number == 0 || file.Kind != dos::EntryKind::File) continue;
-      try {
-        if (!record_.AnswersFor(file, Identity(file))) return false;
-      } catch (const UnreadableMessage&) {
-      }
-    }
-    return true;
   }
 
   board::MessageIdentity Identity(const board::MessageFile& file) {

@@ -160,13 +160,23 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
          fs::create_symlink(root_ / "elsewhere.mrk", bbs_ / "netmail/hi-water.mrk");
        },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): a symbolic link, which quimail would write the mark through"},
+           "): a symbolic link, which quimail never follows: it leaves the board alone"},
+      {"a hard-linked mark",
+       [&] { fs::create_hard_link(bbs_ / "netmail/hi-water.mrk", root_ / "outside.mrk"); },
+       "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
+           "): a hard link (the file has another name too), which quimail never writes through: it leaves the "
+           "board alone"},
       {"a short mark", [&] { Put("netmail/hi-water.mrk", {0x05}); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): 1 byte, short of the two bytes of the mark"},
+           "): 1 byte, not the 2 of the mark: damaged; TOSS takes the files the board's record of exchanged "
+           "messages has not seen"},
       {"an empty mark", [&] { Put("netmail/hi-water.mrk", {}); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): 0 bytes, short of the two bytes of the mark"},
+           "): 0 bytes, not the 2 of the mark: damaged; TOSS takes the files the board's record of exchanged "
+           "messages has not seen"},
+      {"a half-done purge", [&] { Put("netmail/hi-water.prg", {}); },
+       "C:\\BBS\\NETMAIL\\HI-WATER.PRG (" + HostOf("netmail/hi-water.prg") +
+           "): a half-done PURGE; the next quimail run on this directory finishes it"},
       {"no mark", [&] { fs::remove(bbs_ / "netmail/hi-water.mrk"); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
            "): missing (the first TOSS or SCAN makes it; PURGE needs it)"},
