@@ -7,6 +7,7 @@
 #include "boards/text_form.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "board/base_halves.h"
 #include "board/exchange_record.h"
 #include "board/mark.h"
 #include "board/message_files.h"
@@ -114,25 +115,6 @@ void CheckBothFiles(const mail::BoardBase& base, std::vector<std::string>& probl
   }
 }
 
-// True when the last message of the index ends exactly at the end of the
-// text file: the test by which quimail, opening a board, takes an index
-// work file left without its text work file as the index of a PACK that
-// stopped between its two renames, and puts it in place.
-bool EndsAtEndOfText(const std::string& index_name, const std::string& text_name) {
-  dos::RecordFile index;
-  dos::RecordFile text;
-  if (index.TryOpen(index_name, mail::MessageIndexRecord::Size, dos::Access::Read) != dos::DosError::None ||
-      text.TryOpen(text_name, 1, dos::Access::Read) != dos::DosError::None) {
-    return false;
-  }
-  std::int64_t end = 0;
-  if (index.Size() > 0) {
-    const mail::MessageIndexRecord last = mail::ReadIndexRecord(index, index.Size() - 1);
-    end = std::int64_t{last.TextOffset} + last.TextLength;
-  }
-  return end == text.SizeBytes();
-}
-
 // The work files of a PACK beside the base. Returns the base that quimail
 // reads next: with the index work file in place of the index when the next
 // run will put it there.
@@ -140,7 +122,9 @@ mail::BoardBase CheckWorkFiles(const mail::BoardBase& base, std::vector<std::str
   const mail::BoardWorkNames work = mail::WorkNames(base);
   const bool index_work = EntryOf(work.IndexName) == Entry::File;
   const bool text_work = EntryOf(work.TextName) == Entry::File;
-  if (index_work && !text_work && EntryOf(base.TextName) == Entry::File && EndsAtEndOfText(work.IndexName, base.TextName)) {
+  // The test by which quimail, opening a board, puts the index work file in
+  // place of the index.
+  if (index_work && EntryOf(base.TextName) == Entry::File && board::IsHalfReplaced(base)) {
     problems.push_back(Where(work.IndexName) + ": a PACK stopped between its two renames; the next quimail run "
                                                "puts it in place of " + LeafOf(base.IndexName));
     mail::BoardBase next = base;
@@ -172,9 +156,13 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
   }
   if (directory || (index == Entry::Missing && text == Entry::Missing)) return problems;
   if (index == Entry::Missing || text == Entry::Missing) {
-    const std::string& missing = index == Entry::Missing ? base.IndexName : base.TextName;
-    const std::string& present = index == Entry::Missing ? base.TextName : base.IndexName;
-    problems.push_back(Where(missing) + ": missing, while " + LeafOf(present) + " is there");
+    // The half-missing base that quimail leaves alone; beside an empty half
+    // it makes the missing one empty.
+    if (board::MissingHalf(base)) {
+      const std::string& missing = index == Entry::Missing ? base.IndexName : base.TextName;
+      const std::string& present = index == Entry::Missing ? base.TextName : base.IndexName;
+      problems.push_back(Where(missing) + ": missing, while " + LeafOf(present) + " is there");
+    }
     return problems;
   }
   for (const std::string& name : {base.IndexName, base.TextName}) {
