@@ -16,16 +16,6 @@ namespace boards {
 
 namespace {
 
-// Takes BOARDS.DAT's lock, or stops while a quimail run holds it.
-void LockBoardList(BoardList& list) {
-  const dos::DosError error = list.File.TryLockExclusive();
-  if (error == dos::DosError::LockViolation) {
-    throw Stop(status::Locked, "BOARDS.DAT is locked by another program (a quimail run?): " + Where(list.BoardsName) +
-                                   "; nothing changed");
-  }
-  if (error != dos::DosError::None) dos::Fail(error, "locking", list.BoardsName, list.File.HostPath());
-}
-
 bool IsRoot(std::string_view dir) { return dir == "\\" || (dir.size() == 3 && dir[1] == ':'); }
 
 // Makes each missing directory of `dir` (a DOS directory text ending in a

@@ -8,23 +8,18 @@
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "mail/board_screen.h"
+#include "board/board_list.h"
 #include "board/mark.h"
 #include "board/message_files.h"
 #include "board/purge.h"
 #include "mail/message_base.h"
 #include "mail/text.h"
-#include "records/config_location.h"
 
 namespace mail {
 
 namespace {
 
-// The configuration and the open board list, held for the whole loop.
-struct LoadedConfig {
-  records::SystemConfig Config;
-  dos::RecordFile Boards;
-  std::string BoardsName;
-};
+using LoadedConfig = board::BoardList;
 
 // A configuration file that cannot be opened ends the run before any board
 // with status 1: its message on the screen, and on standard error where it
@@ -40,22 +35,11 @@ void ConfigFileNotOpened(std::string_view file, const std::string& dos_name, dos
 // A missing file and one that cannot be opened for writing (read-only)
 // give the same message and end the run before any board.
 std::optional<LoadedConfig> LoadConfig() {
-  dos::RecordFile config_file;
-  const std::string config_name = records::SystemConfigName();
-  if (const dos::DosError error = config_file.TryOpen(config_name, records::SystemConfig::Size);
-      error != dos::DosError::None) {
-    ConfigFileNotOpened("QUILLATE.DAT", config_name, error);
-    return std::nullopt;
-  }
-  std::array<std::uint8_t, records::SystemConfig::Size> bytes{};
-  config_file.Seek(0);
-  config_file.Read(bytes);
-  config_file.Close();
-  const records::SystemConfig config = records::SystemConfig::Decode(bytes);
-  LoadedConfig loaded{config, dos::RecordFile(), records::BoardListName(config)};
-  if (const dos::DosError error = loaded.Boards.TryOpen(loaded.BoardsName, records::BoardRecord::Size);
-      error != dos::DosError::None) {
-    ConfigFileNotOpened("BOARDS.DAT", loaded.BoardsName, error);
+  LoadedConfig loaded;
+  if (const std::optional<board::ListFailure> failure =
+          board::TryOpenBoardList(loaded, dos::Access::ReadWrite, dos::Access::ReadWrite)) {
+    ConfigFileNotOpened(failure->File == board::ListFile::Config ? "QUILLATE.DAT" : "BOARDS.DAT", failure->DosName,
+                        failure->Error);
     return std::nullopt;
   }
   return loaded;
@@ -65,7 +49,7 @@ std::optional<LoadedConfig> LoadConfig() {
 // table and on standard error, and the run ends (status 1) with nothing
 // touched, instead of a read error that would look like a damaged file.
 bool IsListedBoard(LoadedConfig& loaded, std::int32_t board_number) {
-  const std::int64_t boards = loaded.Boards.Size();
+  const std::int64_t boards = board::BoardCount(loaded);
   if (board_number <= boards) return true;
   ShowBoardLine(" No board " + IntToText(board_number) + " in BOARDS.DAT", FailureColour);
   const std::string file = dos::ExpandPath(loaded.BoardsName) + " (" + dos::HostPath(loaded.BoardsName) + ")";
@@ -92,13 +76,6 @@ std::string_view CommandWordOf(Operation operation) {
     case Operation::Purge: return "PURGE";
     default: return "PACK";
   }
-}
-
-records::BoardRecord ReadBoard(dos::RecordFile& boards, std::int32_t board_number) {
-  std::array<std::uint8_t, records::BoardRecord::Size> bytes{};
-  boards.Seek(board_number - 1);
-  boards.Read(bytes);
-  return records::BoardRecord::Decode(bytes);
 }
 
 // A text for standard error: bytes outside printable ASCII shown as '?'.
@@ -182,7 +159,7 @@ bool MailDirectoryReady(const records::BoardRecord& board, std::int32_t board_nu
 // Reads the board and, when the operation takes it, shows its line and runs
 // the operation on it.
 void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOperation& operation) {
-  const records::BoardRecord board = ReadBoard(loaded.Boards, board_number);
+  const records::BoardRecord board = board::ReadBoard(loaded, board_number);
   if (board.NetType != 1 && Settings().Operation != Operation::Pack) return;
   console::LineEnd();
   const std::string description = StripAllColorCodes(board.Description).substr(0, 35);
@@ -197,7 +174,7 @@ void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOper
 // the table and on standard error, and ends with exit status 75 (try again
 // later: cron runs it again).
 bool LockBoardList(LoadedConfig& loaded) {
-  if (loaded.Boards.TryLockExclusive() == dos::DosError::None) return true;
+  if (board::TryLockBoardList(loaded) == dos::DosError::None) return true;
   constexpr std::string_view Text = "Another quimail run is working on this BBS.";
   // Wider than the description cell: the row spans the operation cell too.
   console::SetForeground(FailureColour);
@@ -233,13 +210,13 @@ void ProcessBoards(const Operations& operations) {
     if (!state.AbortRequested && IsListedBoard(*loaded, only_board)) VisitBoard(*loaded, only_board, operation);
   } else {
     for (std::int32_t board_number = 1;
-         board_number <= loaded->Boards.Size() && !state.AbortRequested; ++board_number) {
+         board_number <= board::BoardCount(*loaded) && !state.AbortRequested; ++board_number) {
       PollKeys();
       if (state.AbortRequested) break;
       VisitBoard(*loaded, board_number, operation);
     }
   }
-  loaded->Boards.Close();
+  loaded->File.Close();
 }
 
 bool TakeStopSignal() {
