@@ -25,10 +25,16 @@ struct Undeleted {
   dos::DosError Error;
 };
 
-// Purges the directory: the marker is made (and on the disk) before
-// anything is deleted; every stored message file, whatever its number or
-// attributes, is deleted (`before_each` is told of each first); the mark is
-// set to 1; the marker is removed. The mark must exist, unless the marker
+// Removes a work file of the marker that a stop left (no purge began).
+// True when there was one.
+bool RemoveStrayPurgeWork(std::string_view dir);
+
+// Purges the directory: the marker, naming every stored message file
+// present, is made (and on the disk) before anything is deleted; each of
+// those files, whatever its number or attributes, is deleted (`before_each`
+// is told of each first); the mark is set to 1; the marker is removed. A
+// purge found half done deletes the files its marker names that are still
+// there; a file dropped in since stays for the next TOSS. The mark must exist, unless the marker
 // or a work file of the mark shows that an earlier run was making it (then
 // it is written anew). A file that cannot be deleted is returned, the
 // others are deleted, and the marker stays, so that the next operation

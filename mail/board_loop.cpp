@@ -147,6 +147,7 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
 bool MailDirectoryReady(const records::BoardRecord& board, std::int32_t board_number) {
   if (Settings().Operation == Operation::Pack) return true;
   (void)board::RemoveStrayMarkWork(board.NetMailPath);
+  (void)board::RemoveStrayPurgeWork(board.NetMailPath);
   if (Settings().Operation == Operation::Purge || !board::HasHalfDonePurge(board.NetMailPath)) return true;
   const std::vector<board::Undeleted> undeleted = board::PurgeMailDirectory(board.NetMailPath);
   if (undeleted.empty()) return true;
