@@ -1,4 +1,5 @@
 #include "mail/toss.h"
+#include "mail/scan.h"
 
 #include <gtest/gtest.h>
 
@@ -420,6 +421,99 @@ TEST(TossBoardStop, AKeptStopSignalEndsTheBoardBeforeTheNextFile) {
         std::exit(stopped ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The board's record of exchanged messages: a message the network delivers
+// twice (the same bytes under another number, or the same MSGID with other
+// bytes) is stored once, and the skipped copies are counted on a row.
+TEST(TossBoardDuplicates, AMessageDeliveredTwiceIsStoredOnce) {
+  const struct {
+    const char* what;
+    Bytes first;
+    Bytes again;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"the same bytes", StoredFile("a", "Hello\r"), StoredFile("a", "Hello\r"), {"a"}},
+      {"the same MSGID, other bytes", StoredFile("a", "\x01MSGID: 2:200/1 77\rHello\r"),
+       StoredFile("b", "\x01MSGID: 2:200/1 77\rHello again\r"), {"a"}},
+      {"the same MSGID in lower case", StoredFile("a", "\x01MSGID: 2:200/1 77\rHello\r"),
+       StoredFile("b", "\x01msgid: 2:200/1 77\rHi\r"), {"a"}},
+      {"another MSGID", StoredFile("a", "\x01MSGID: 2:200/1 77\rHello\r"),
+       StoredFile("b", "\x01MSGID: 2:200/1 78\rHello\r"), {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    mail_test::WriteBytes(tree.Net("2.MSG"), c.first);
+    mail::TossBoard(tree.board, tree.config);
+    mail_test::WriteBytes(tree.Net("9.MSG"), c.again);
+    mail::State() = {};
+    mail::TossBoard(tree.board, tree.config);
+    EXPECT_EQ(Senders(tree), c.stored) << c.what;
+    EXPECT_EQ(exchange_test::ScreenShows(" 1 duplicate skipped"), c.stored.size() == 1) << c.what;
+    EXPECT_EQ(tree.Mark(), 9) << c.what;
+    EXPECT_EQ(mail::State().ExitStatus, 0) << c.what;
+  }
+}
+
+// A mark set back to 1 by hand beside 2,000 files already taken in: none is
+// taken again; 10 new files among them are taken, exactly those.
+TEST(TossBoardDuplicates, AMarkSetBackByHandTakesOnlyTheNewFiles) {
+  Tree tree;
+  for (int n = 2; n <= 2001; ++n) {
+    mail_test::WriteBytes(tree.Net(std::to_string(n) + ".MSG"), StoredFile("Old " + std::to_string(n), "x\r"));
+  }
+  mail::TossBoard(tree.board, tree.config);
+  ASSERT_EQ(Senders(tree).size(), 2000u);
+  tree.SetMark(1);
+  mail::State() = {};
+  mail::TossBoard(tree.board, tree.config);
+  EXPECT_EQ(Senders(tree).size(), 2000u);
+  EXPECT_TRUE(exchange_test::ScreenShows(" 2000 duplicates skipped"));
+  EXPECT_EQ(tree.Mark(), 2001);
+
+  tree.SetMark(1);
+  std::vector<std::string> fresh;
+  for (int n = 3000; n < 3010; ++n) {
+    fresh.push_back("New " + std::to_string(n));
+    mail_test::WriteBytes(tree.Net(std::to_string(n) + ".MSG"), StoredFile(fresh.back(), "new\r"));
+  }
+  mail::State() = {};
+  mail::TossBoard(tree.board, tree.config);
+  const std::vector<std::string> senders = Senders(tree);
+  ASSERT_EQ(senders.size(), 2010u);
+  EXPECT_EQ(std::vector<std::string>(senders.begin() + 2000, senders.end()), fresh);
+  EXPECT_EQ(mail::State().DoneCount, 10);
+}
+
+// SCAN's own files are in the record: with the mark damaged, TOSS never
+// takes them for new mail, and takes the one inbound file.
+TEST(TossBoardDuplicates, ScannedFilesAreNeverTakenForNewMailWhenTheMarkIsDamaged) {
+  Tree tree;
+  mail_test::WriteBytes(tree.Net("2.MSG"), StoredFile("In 2", "x\r"));
+  mail::TossBoard(tree.board, tree.config);
+  // A caller's message, for SCAN to write out.
+  Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+  Bytes text = tree.Read("MSGS", "GENERAL.MTX");
+  const Bytes line = mail_test::LineBytes("Local text");
+  Append(index, mail_test::IndexRecordBytes(static_cast<std::uint32_t>(text.size()),
+                                            static_cast<std::uint32_t>(line.size()), 0, "Local"));
+  Append(text, line);
+  mail_test::WriteBytes(tree.Find("MSGS", "GENERAL.IDX"), index);
+  mail_test::WriteBytes(tree.Find("MSGS", "GENERAL.MTX"), text);
+  mail::ScanBoard(tree.board, tree.config);
+  ASSERT_EQ(tree.NetFiles(), (std::vector<std::string>{"2.MSG", "3.msg"}));
+  mail_test::WriteBytes(tree.Net("4.MSG"), StoredFile("In 4", "y\r"));
+  mail_test::WriteBytes(tree.Find("NET", "HI-WATER.MRK"), Bytes(800, 'x'));
+  mail::State() = {};
+  mail::TossBoard(tree.board, tree.config);
+  EXPECT_EQ(Senders(tree), (std::vector<std::string>{"In 2", "Sysop", "In 4"}));
+  EXPECT_TRUE(exchange_test::ScreenShows("HI-WATER.MRK is damaged"));
+  EXPECT_EQ(mail::State().ExitStatus, 1);
+  EXPECT_EQ(tree.Read("NET", "HI-WATER.MRK"), (Bytes{0x04, 0x00}));
 }
 
 }  // namespace
