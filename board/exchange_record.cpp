@@ -154,6 +154,15 @@ void PutU64(std::span<std::uint8_t> bytes, std::size_t at, std::uint64_t value) 
 
 }  // namespace
 
+struct IdentityHasher::State {
+  IdentityBuilder builder;
+};
+
+IdentityHasher::IdentityHasher() : state_(std::make_unique<State>()) {}
+IdentityHasher::~IdentityHasher() = default;
+void IdentityHasher::Add(std::span<const std::uint8_t> bytes) { state_->builder.Add(bytes); }
+MessageIdentity IdentityHasher::Identity() const { return state_->builder.Identity(); }
+
 MessageIdentity IdentityOf(std::span<const std::uint8_t> bytes) {
   IdentityBuilder builder;
   builder.Add(bytes);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,21 @@ struct MessageIdentity {
 
 // The identity of a stored message file's bytes.
 MessageIdentity IdentityOf(std::span<const std::uint8_t> bytes);
+
+// The same, of bytes fed piece after piece (a file of any size).
+class IdentityHasher {
+ public:
+  IdentityHasher();
+  ~IdentityHasher();
+  IdentityHasher(const IdentityHasher&) = delete;
+  IdentityHasher& operator=(const IdentityHasher&) = delete;
+  void Add(std::span<const std::uint8_t> bytes);
+  MessageIdentity Identity() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // The identity of the stored message file, read in pieces (whatever its
 // size); a file that cannot be read is a run-time error.
 MessageIdentity IdentityOfFile(std::string_view dos_name);

@@ -28,9 +28,12 @@ std::size_t LeafStart(std::string_view dos_name) {
 // `write_bit_known`: an earlier file of the same directory (same umask,
 // same default permissions) was found with the bit, so this one has it too;
 // set when this file is found with it.
-int Fill(int fd, std::span<const std::uint8_t> bytes, bool& write_bit_known) {
-  if (!bytes.empty()) {
-    if (int code = host::WriteAt(fd, bytes.data(), bytes.size(), 0)) return code;
+// A failure of the source (a RuntimeError) is thrown on; the caller drops
+// the file.
+int Fill(int fd, const PieceSource& pieces, bool& write_bit_known) {
+  std::int64_t at = 0;
+  for (std::span<const std::uint8_t> piece; !(piece = pieces()).empty(); at += static_cast<std::int64_t>(piece.size())) {
+    if (int code = host::WriteAt(fd, piece.data(), piece.size(), at)) return code;
   }
   if (write_bit_known) return 0;
   struct stat info {};
@@ -42,9 +45,29 @@ int Fill(int fd, std::span<const std::uint8_t> bytes, bool& write_bit_known) {
   return host::FileChmod(fd, (info.st_mode & 07777) | S_IWUSR);
 }
 
-int Fill(int fd, std::span<const std::uint8_t> bytes) {
+int Fill(int fd, const PieceSource& pieces) {
   bool write_bit_known = false;
-  return Fill(fd, bytes, write_bit_known);
+  return Fill(fd, pieces, write_bit_known);
+}
+
+// Fill, closing the descriptor when the source fails (an unnamed file goes
+// with it).
+int FillOrClose(int fd, const PieceSource& pieces, bool& write_bit_known) {
+  try {
+    return Fill(fd, pieces, write_bit_known);
+  } catch (...) {
+    (void)host::Close(fd);
+    throw;
+  }
+}
+
+// The bytes as a source of one piece.
+PieceSource OnePiece(std::span<const std::uint8_t> bytes) {
+  return [bytes, given = false]() mutable {
+    if (given) return std::span<const std::uint8_t>();
+    given = true;
+    return bytes;
+  };
 }
 
 DosError ErrorOfLinking(int code) {
@@ -55,10 +78,11 @@ DosError ErrorOfLinking(int code) {
 // the target's. nullopt when the host cannot make or name an unnamed file
 // here (the file system lacks O_TMPFILE, /proc is not mounted); the work
 // name is tried then.
-std::optional<DosError> PublishUnnamed(const detail::Resolved& target, std::span<const std::uint8_t> bytes) {
+std::optional<DosError> PublishUnnamed(const detail::Resolved& target, const PieceSource& pieces) {
   int fd = -1;
   if (work_names_only || host::OpenUnnamed(target.parent, fd) != 0) return std::nullopt;
-  if (int code = Fill(fd, bytes)) {
+  bool write_bit_known = false;
+  if (int code = FillOrClose(fd, pieces, write_bit_known)) {
     (void)host::Close(fd);  // the unnamed file goes with its descriptor
     return host::ErrorOf(code, host::Direction::Write);
   }
@@ -83,7 +107,7 @@ void Abandon(const detail::Resolved& work) {
 // The work-name way: written under the work name, then renamed to the
 // target unless the target has appeared meanwhile.
 DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view dos_name,
-                              std::span<const std::uint8_t> bytes) {
+                              const PieceSource& pieces) {
   const detail::Resolved work = detail::Resolve(PublishWorkName(dos_name));
   if (work.error != DosError::None) return work.error;
   // Never through a link, and never into a file another name shares: a
@@ -94,7 +118,13 @@ DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view d
   if (code == EEXIST && host::Unlink(work.host_path) == 0) code = host::Open(work.host_path, Flags, 0666, fd);
   if (code != 0) return host::ErrorOf(code);
   detail::NoteAdded(work.parent, work.leaf);
-  code = Fill(fd, bytes);
+  try {
+    code = Fill(fd, pieces);
+  } catch (...) {
+    (void)host::Close(fd);
+    Abandon(work);
+    throw;
+  }
   const int closed = host::Close(fd);
   if (code == 0) code = closed;
   if (code != 0) {
@@ -127,12 +157,16 @@ void PublishDirectory::Open(std::string_view dos_dir) {
   if (host::OpenDirectory(host_dir_, fd_) != 0) fd_ = -1;
 }
 
-DosError PublishDirectory::PublishByName(std::string_view leaf, std::span<const std::uint8_t> bytes) const {
-  return TryPublishNewFile(dos_dir_ + std::string(leaf), bytes);
+DosError PublishDirectory::PublishByName(std::string_view leaf, const PieceSource& pieces) const {
+  return TryPublishNewFilePieces(dos_dir_ + std::string(leaf), pieces);
 }
 
 DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) return PublishByName(leaf, bytes);
+  return TryPublishPieces(leaf, OnePiece(bytes));
+}
+
+DosError PublishDirectory::TryPublishPieces(std::string_view leaf, const PieceSource& pieces) {
+  if (fd_ < 0) return PublishByName(leaf, pieces);
   const detail::Lookup lookup = detail::FindEntryAt(fd_, host_dir_, leaf);
   switch (lookup.outcome) {
     case detail::Lookup::Outcome::Found: return DosError::FileExists;
@@ -144,9 +178,9 @@ DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std
   // A host without unnamed files here: this file, and the next, by name.
   if (host::OpenUnnamedAt(fd_, fd) != 0) {
     Close();
-    return PublishByName(leaf, bytes);
+    return PublishByName(leaf, pieces);
   }
-  if (int code = Fill(fd, bytes, write_bit_known_)) {
+  if (int code = FillOrClose(fd, pieces, write_bit_known_)) {
     (void)host::Close(fd);  // the unnamed file goes with its descriptor
     return host::ErrorOf(code, host::Direction::Write);
   }
@@ -155,7 +189,7 @@ DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std
   const int closed = host::Close(fd);
   if (linked == ENOENT) {  // no /proc to name it through
     Close();
-    return PublishByName(leaf, bytes);
+    return PublishByName(leaf, pieces);
   }
   if (linked != 0) return ErrorOfLinking(linked);
   detail::NoteAddedAt(fd_, host_dir_, name);
@@ -185,12 +219,16 @@ std::string PublishWorkName(std::string_view dos_name) {
 }
 
 DosError TryPublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
+  return TryPublishNewFilePieces(dos_name, OnePiece(bytes));
+}
+
+DosError TryPublishNewFilePieces(std::string_view dos_name, const PieceSource& pieces) {
   const detail::Resolved target = detail::Resolve(dos_name);
   if (target.error != DosError::None) return target.error;
   if (!target.parent_exists) return DosError::PathNotFound;
   if (target.exists) return DosError::FileExists;
-  if (std::optional<DosError> done = PublishUnnamed(target, bytes)) return *done;
-  return PublishUnderWorkName(target, dos_name, bytes);
+  if (std::optional<DosError> done = PublishUnnamed(target, pieces)) return *done;
+  return PublishUnderWorkName(target, dos_name, pieces);
 }
 
 void PublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
