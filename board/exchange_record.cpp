@@ -20,16 +20,51 @@ constexpr std::size_t PieceSize = 64 * 1024;
 constexpr std::string_view MsgIdKludge = "\x01MSGID:";
 constexpr std::size_t MaxKludge = 255;
 
-// 64-bit FNV-1a, fed piece by piece.
+// A 64-bit hash of a byte stream, fed piece by piece, taken a word of 8
+// bytes at a time (with the stream's length at the end): not for secrets,
+// only to tell messages apart.
 class Hash {
  public:
   void Add(std::span<const std::uint8_t> bytes) {
-    for (const std::uint8_t b : bytes) value_ = (value_ ^ b) * 0x100000001B3ULL;
+    length_ += bytes.size();
+    std::size_t at = 0;
+    if (held_ != 0) {
+      while (held_ < 8 && at < bytes.size()) carry_[held_++] = bytes[at++];
+      if (held_ < 8) return;
+      Mix(Word(carry_.data()));
+      held_ = 0;
+    }
+    for (; at + 8 <= bytes.size(); at += 8) Mix(Word(bytes.data() + at));
+    while (at < bytes.size()) carry_[held_++] = bytes[at++];
   }
-  std::uint64_t Value() const { return value_; }
+  std::uint64_t Value() const {
+    Hash last = *this;
+    std::array<std::uint8_t, 8> tail{};
+    std::copy(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(held_), tail.begin());
+    last.Mix(Word(tail.data()));
+    last.Mix(length_);
+    std::uint64_t h = last.value_;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return h;
+  }
 
  private:
+  static std::uint64_t Word(const std::uint8_t* at) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | at[i];
+    return word;
+  }
+  void Mix(std::uint64_t word) {
+    value_ = (value_ ^ word) * 0x9E3779B97F4A7C15ULL;
+    value_ = (value_ << 31) | (value_ >> 33);
+  }
+
   std::uint64_t value_ = 0xCBF29CE484222325ULL;
+  std::array<std::uint8_t, 8> carry_{};
+  std::size_t held_ = 0;
+  std::uint64_t length_ = 0;
 };
 
 std::uint64_t HashOf(std::string_view text) {
@@ -39,64 +74,73 @@ std::uint64_t HashOf(std::string_view text) {
   return value == 0 ? 1 : value;
 }
 
-// Finds the MSGID kludge line of the text after the header, byte by byte:
-// a line that starts with Ctrl-A and MSGID: (any case), up to its carriage
-// return. The first such line counts.
+// Finds the MSGID kludge line of the text after the header: a line that
+// starts with Ctrl-A and MSGID: (any case), up to its carriage return. The
+// first such line counts; a NUL byte ends the text. The rest of a line that
+// is no such kludge is skipped with a search for its end.
 class MessageIdFinder {
  public:
   void Add(std::span<const std::uint8_t> bytes) {
-    for (const std::uint8_t b : bytes) Step(static_cast<char>(b));
+    const char* at = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = at + bytes.size();
+    while (at < end && state_ != State::Done) {
+      if (state_ == State::Skipping) {
+        at = SkipLine(at, end);
+        continue;
+      }
+      Step(*at++);
+    }
   }
-  std::uint64_t Value() const {
-    if (state_ == State::Value) return HashOf(Trimmed());
-    return found_;
-  }
+  std::uint64_t Value() const { return state_ == State::Value ? HashOf(Trimmed()) : found_; }
 
  private:
   enum class State { LineStart, Matching, Value, Skipping, Done };
 
+  // Past the next carriage return (a line start then) or NUL (the end).
+  const char* SkipLine(const char* at, const char* end) {
+    for (; at < end; ++at) {
+      if (*at == '\r') {
+        state_ = State::LineStart;
+        matched_ = 0;
+        return at + 1;
+      }
+      if (*at == '\0') {
+        state_ = State::Done;
+        return end;
+      }
+    }
+    return end;
+  }
+
   std::string Trimmed() const {
-    std::size_t begin = value_.find_first_not_of(' ');
+    const std::size_t begin = value_.find_first_not_of(' ');
     if (begin == std::string::npos) return {};
-    std::size_t end = value_.find_last_not_of(' ');
-    return value_.substr(begin, end - begin + 1);
+    return value_.substr(begin, value_.find_last_not_of(' ') - begin + 1);
   }
 
   void Step(char c) {
-    if (state_ == State::Done) return;
-    if (c == '\0') {
+    if (c == '\0' || (c == '\r' && state_ == State::Value)) {
       if (state_ == State::Value) found_ = HashOf(Trimmed());
       state_ = State::Done;
       return;
     }
     if (c == '\r') {
-      if (state_ == State::Value) {
-        found_ = HashOf(Trimmed());
-        state_ = State::Done;
-        return;
-      }
       state_ = State::LineStart;
       matched_ = 0;
       return;
     }
-    if (c == '\n' && (state_ == State::LineStart)) return;
-    switch (state_) {
-      case State::LineStart:
-      case State::Matching: {
-        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper == MsgIdKludge[matched_]) {
-          ++matched_;
-          state_ = matched_ == MsgIdKludge.size() ? State::Value : State::Matching;
-        } else {
-          state_ = State::Skipping;
-        }
-        break;
-      }
-      case State::Value:
-        if (c != '\n' && value_.size() < MaxKludge) value_.push_back(c);
-        break;
-      default: break;
+    if (state_ == State::Value) {
+      if (c != '\n' && value_.size() < MaxKludge) value_.push_back(c);
+      return;
     }
+    if (c == '\n' && state_ == State::LineStart) return;
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper != MsgIdKludge[matched_]) {
+      state_ = State::Skipping;
+      return;
+    }
+    ++matched_;
+    state_ = matched_ == MsgIdKludge.size() ? State::Value : State::Matching;
   }
 
   State state_ = State::LineStart;
@@ -233,11 +277,17 @@ void ExchangeRecord::Add(const MessageIdentity& identity) {
   }
   file_.Seek(static_cast<std::int64_t>(HeadSize + (entries_.size() - 1) * EntrySize));
   file_.Write(EncodeEntry(identity, added));
-  file_.Flush();
+  if (++unflushed_ == FlushEvery) Flush();
+}
+
+void ExchangeRecord::Flush() {
+  if (file_.IsOpen()) file_.Flush();
+  unflushed_ = 0;
 }
 
 void ExchangeRecord::Sync() {
   if (file_.IsOpen()) file_.Sync();
+  unflushed_ = 0;
 }
 
 bool ExchangeRecord::AnswersFor(std::string_view dir, const std::vector<MessageFile>& files) const {

@@ -77,8 +77,12 @@ class ExchangeRecord {
   bool AnswersFor(std::string_view dir, const std::vector<MessageFile>& files) const;
 
   // Appends the identity's entry to the file (making the file when it is
-  // missing), handed to the host before it returns.
+  // missing). The entries reach the host FlushEvery at a time, and at
+  // Flush, Sync and Close: a kill loses at most the last few, which the
+  // mark, raised past each file, still answers for.
+  static constexpr int FlushEvery = 64;
   void Add(const MessageIdentity& identity);
+  void Flush();
   // Waits until the entries added are on the disk.
   void Sync();
   // Cuts the file back to the newest Capacity entries when it has grown
@@ -101,6 +105,7 @@ class ExchangeRecord {
   std::unordered_set<std::uint64_t> contents_;
   std::unordered_set<std::uint64_t> message_ids_;
   dos::RecordFile file_;  // open for appending after the first Add
+  int unflushed_ = 0;
 };
 
 }  // namespace board

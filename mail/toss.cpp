@@ -368,7 +368,7 @@ class BoardToss {
       return Outcome::SetAside;
     }
     try {
-      const board::MessageIdentity identity = Identity(file);
+      const board::MessageIdentity identity = IdentityOf(reader);
       if (record_.Knows(identity)) {
         reader.Close();
         return Outcome::Duplicate;
@@ -392,9 +392,13 @@ class BoardToss {
     return Outcome::Tossed;
   }
 
-  board::MessageIdentity Identity(const board::MessageFile& file) {
+  // The identity of the open file's bytes, read through once.
+  static board::MessageIdentity IdentityOf(StoredMessageReader& reader) {
     try {
-      return board::IdentityOfFile(dir_ + file.Name);
+      board::IdentityHasher hasher;
+      reader.RewindToStart();
+      for (std::span<const std::uint8_t> piece; !(piece = reader.NextPiece()).empty();) hasher.Add(piece);
+      return hasher.Identity();
     } catch (const dos::RuntimeError& e) {
       throw UnreadableMessage{e.Error()};
     }
