@@ -414,7 +414,8 @@ class BoardToss {
   // A mark that is a link, or no plain file, is never followed: the board
   // is left as it is.
   void RefuseMark(std::string_view refusal) {
-    const bool link = refusal == board::RefusalOf(board::MarkCondition::SymbolicLink);
+    const bool link = refusal == board::RefusalOf(board::MarkCondition::SymbolicLink) ||
+                      refusal == board::RefusalOf(board::MarkCondition::HardLink);
     ShowOperation(link ? "HI-WATER.MRK is a link" : "HI-WATER.MRK not a file", FailureColour);
     console::ReportOnStandardError("quimail: " + MarkPath() + " is " + std::string(refusal) +
                                    ", never followed: board \"" + StripAllColorCodes(board_.Description) +
