@@ -13,7 +13,7 @@
 namespace boards {
 
 // The .IDX and .MTX of the board under `message_path`: both there or both
-// absent; no partial index record; every message's text inside the .MTX and
+// absent (or the one there empty, which quimail completes); no partial index record; every message's text inside the .MTX and
 // made of whole line records, each starting with its 0xFF marker.
 std::vector<std::string> MessageBaseProblems(std::string_view message_path, const records::BoardRecord& board);
 
