@@ -43,6 +43,14 @@ std::uint16_t MessageNumber(std::string_view file_name) {
   return static_cast<std::uint16_t>(value);
 }
 
+std::string_view SetAsideReason(const MessageFile& file) {
+  constexpr std::int64_t HeaderSize = 190;
+  if (file.Kind == dos::EntryKind::Link) return "a symbolic link, never followed";
+  if (file.Kind != dos::EntryKind::File) return "not a plain file";
+  if (file.Size < HeaderSize) return "shorter than its 190-byte header";
+  return {};
+}
+
 std::string SetAsideName(std::string_view file_name) {
   std::string name(BaseName(file_name));
   name.append(".BAD");
@@ -56,7 +64,7 @@ std::vector<MessageFile> ListMessageFiles(std::string_view dir) {
   for (dos::DirEntry& entry : dos::FindAll(dos::ExpandPath(pattern), dos::attr::AnyFile)) {
     if (entry.IsDirectory()) continue;
     const std::uint16_t number = MessageNumber(entry.name);
-    files.push_back({std::move(entry.name), number, entry.attributes, entry.kind, entry.modified});
+    files.push_back({std::move(entry.name), number, entry.attributes, entry.kind, entry.modified, entry.size});
   }
   return files;
 }

@@ -16,7 +16,14 @@ struct MessageFile {
   std::uint8_t Attributes = 0;  // DOS attributes as listed
   dos::EntryKind Kind = dos::EntryKind::File;  // the entry itself, a link not followed
   std::int64_t Modified = 0;  // when its data last changed, seconds since 1970
+  std::int64_t Size = 0;      // bytes (a link's target's)
 };
+
+// Why TOSS sets the listed entry aside (as <number>.BAD) instead of reading
+// it: a symbolic link, anything else that is no plain file, or a file
+// shorter than the 190-byte header; empty when it is read. (An entry may
+// still turn out unreadable when it is opened.)
+std::string_view SetAsideReason(const MessageFile& file);
 
 // The message number of a file name: the part before ".MSG" read as a
 // number (leading blanks, a '+', decimal digits or '$' and hexadecimal

@@ -223,6 +223,17 @@ std::vector<std::string> MailDirectoryProblems(std::string_view message_path, co
   }
   const std::vector<board::MessageFile> files = board::ListMessageFiles(dir);
   const board::MarkTrust trust = board::TrustOf(state, files);
+  // The entries that the next TOSS would set aside.
+  const std::uint16_t start = trust != board::MarkTrust::Trusted ? 0
+                              : state.Condition == board::MarkCondition::Sound ? state.Value
+                                                                                : 1;
+  for (const board::MessageFile& file : files) {
+    if (file.Number == 0 || file.Number <= start) continue;
+    if (const std::string_view reason = board::SetAsideReason(file); !reason.empty()) {
+      problems.push_back(Where(dir + file.Name) + ": " + std::string(reason) + "; the next TOSS sets it aside as " +
+                         board::SetAsideName(file.Name));
+    }
+  }
   if (trust == board::MarkTrust::Trusted) return problems;
   const std::string what = trust == board::MarkTrust::Damaged
                                ? std::to_string(state.Size) + (state.Size == 1 ? " byte" : " bytes") +

@@ -261,11 +261,6 @@ void SetAside(const std::string& dir, const board::MessageFile& file, std::strin
   RaiseExitStatus(1);
 }
 
-// Why an entry listed as a stored message file is no plain file.
-std::string_view KindReason(dos::EntryKind kind) {
-  return kind == dos::EntryKind::Link ? "a symbolic link, never followed" : "not a plain file";
-}
-
 std::string CannotRead(dos::DosError error) {
   return "cannot be read (" + std::string(dos::DosErrorText(error)) + ")";
 }
@@ -350,8 +345,8 @@ class BoardToss {
 
  private:
   Outcome Toss(const board::MessageFile& file) {
-    if (file.Kind != dos::EntryKind::File) {
-      SetAside(dir_, file, KindReason(file.Kind));
+    if (const std::string_view reason = board::SetAsideReason(file); !reason.empty()) {
+      SetAside(dir_, file, reason);
       return Outcome::SetAside;
     }
     StoredMessageReader reader;

@@ -174,6 +174,10 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
            "): 0 bytes, not the 2 of the mark: damaged; TOSS takes the files the board's record of exchanged "
            "messages has not seen"},
+      {"a stored message file that TOSS sets aside",
+       [&] { fs::create_symlink(root_ / "elsewhere.msg", bbs_ / "netmail/7.msg"); },
+       "C:\\BBS\\NETMAIL\\7.msg (" + HostOf("netmail/7.msg") +
+           "): a symbolic link, never followed; the next TOSS sets it aside as 7.BAD"},
       {"a half-done purge", [&] { Put("netmail/hi-water.prg", {}); },
        "C:\\BBS\\NETMAIL\\HI-WATER.PRG (" + HostOf("netmail/hi-water.prg") +
            "): a half-done PURGE; the next quimail run on this directory finishes it"},
