@@ -13,8 +13,8 @@ namespace board {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> Magic = {'Q', 'D', 'U', 'P'};
-constexpr std::size_t HeadSize = 8;
-constexpr std::size_t EntrySize = 20;
+constexpr std::size_t HeadSize = 12;
+constexpr std::size_t EntrySize = 28;
 constexpr std::size_t HeaderSize = 190;  // of a stored message file
 constexpr std::size_t PieceSize = 64 * 1024;
 constexpr std::string_view MsgIdKludge = "\x01MSGID:";
@@ -235,10 +235,12 @@ ExchangeRecord ExchangeRecord::Load(std::string_view message_path, std::string_v
   if (bytes.size() < HeadSize || !std::equal(Magic.begin(), Magic.end(), bytes.begin())) return record;
   const std::size_t count = (bytes.size() - HeadSize) / EntrySize;
   record.covers_from_ = GetU32(bytes, 4);
+  record.confirmed_ = std::min<std::size_t>(GetU32(bytes, 8), count);
   record.entries_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = HeadSize + i * EntrySize;
-    record.entries_.push_back({{GetU64(bytes, at), GetU64(bytes, at + 8)}, GetU32(bytes, at + 16)});
+    const Place where{static_cast<std::int32_t>(GetU32(bytes, at + 20)), static_cast<std::int32_t>(GetU32(bytes, at + 24))};
+    record.entries_.push_back({{GetU64(bytes, at), GetU64(bytes, at + 8)}, GetU32(bytes, at + 16), where});
   }
   record.Index();
   return record;
@@ -247,37 +249,64 @@ ExchangeRecord ExchangeRecord::Load(std::string_view message_path, std::string_v
 void ExchangeRecord::Index() {
   contents_.clear();
   message_ids_.clear();
-  for (const Entry& entry : entries_) {
-    contents_.insert(entry.Identity.Content);
-    if (entry.Identity.MessageId != 0) message_ids_.insert(entry.Identity.MessageId);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    contents_[entries_[i].Identity.Content] = i;
+    if (entries_[i].Identity.MessageId != 0) message_ids_[entries_[i].Identity.MessageId] = i;
   }
 }
 
-bool ExchangeRecord::Knows(const MessageIdentity& identity) const {
-  return contents_.contains(identity.Content) ||
-         (identity.MessageId != 0 && message_ids_.contains(identity.MessageId));
+const ExchangeRecord::Entry* ExchangeRecord::Find(const MessageIdentity& identity) const {
+  const auto content = contents_.find(identity.Content);
+  const auto id = identity.MessageId == 0 ? message_ids_.end() : message_ids_.find(identity.MessageId);
+  if (content == contents_.end() && id == message_ids_.end()) return nullptr;
+  std::size_t at = content == contents_.end() ? id->second : content->second;
+  if (id != message_ids_.end()) at = std::max(at, id->second);
+  return &entries_[at];
 }
 
-std::array<std::uint8_t, EntrySize> EncodeEntry(const MessageIdentity& identity, std::uint32_t added) {
+bool ExchangeRecord::Knows(const MessageIdentity& identity) const { return Find(identity) != nullptr; }
+
+std::optional<ExchangeRecord::Place> ExchangeRecord::Unconfirmed(const MessageIdentity& identity) const {
+  const Entry* entry = Find(identity);
+  if (entry == nullptr || entry->Where.Record < 0) return std::nullopt;
+  if (static_cast<std::size_t>(entry - entries_.data()) < confirmed_) return std::nullopt;
+  return entry->Where;
+}
+
+std::array<std::uint8_t, EntrySize> EncodeEntry(const MessageIdentity& identity, std::uint32_t added,
+                                                ExchangeRecord::Place where) {
   std::array<std::uint8_t, EntrySize> bytes{};
   PutU64(bytes, 0, identity.Content);
   PutU64(bytes, 8, identity.MessageId);
   PutU32(bytes, 16, added);
+  PutU32(bytes, 20, static_cast<std::uint32_t>(where.Record));
+  PutU32(bytes, 24, static_cast<std::uint32_t>(where.TextOffset));
   return bytes;
 }
 
-void ExchangeRecord::Add(const MessageIdentity& identity) {
+void ExchangeRecord::Add(const MessageIdentity& identity, Place place) {
   const std::uint32_t added = Now();
-  entries_.push_back({identity, added});
-  contents_.insert(identity.Content);
-  if (identity.MessageId != 0) message_ids_.insert(identity.MessageId);
+  entries_.push_back({identity, added, place});
+  contents_[identity.Content] = entries_.size() - 1;
+  if (identity.MessageId != 0) message_ids_[identity.MessageId] = entries_.size() - 1;
+  if (place.Record < 0 && confirmed_ == entries_.size() - 1) confirmed_ = entries_.size();
   if (!file_.IsOpen()) {
     if (entries_.size() == 1) return WriteWhole();
     file_.Open(name_, 1, dos::Access::ReadWrite, dos::Links::Refuse);
   }
   file_.Seek(static_cast<std::int64_t>(HeadSize + (entries_.size() - 1) * EntrySize));
-  file_.Write(EncodeEntry(identity, added));
+  file_.Write(EncodeEntry(identity, added, place));
   if (++unflushed_ == FlushEvery) Flush();
+}
+
+void ExchangeRecord::Confirm() {
+  if (confirmed_ == entries_.size() || !file_.IsOpen()) return;
+  confirmed_ = entries_.size();
+  std::array<std::uint8_t, 4> count{};
+  PutU32(count, 0, static_cast<std::uint32_t>(confirmed_));
+  file_.Seek(8);
+  file_.Write(count);
+  file_.Flush();
 }
 
 void ExchangeRecord::Flush() {
@@ -306,7 +335,9 @@ void ExchangeRecord::Close() {
   constexpr std::size_t Slack = Capacity / 10;
   if (entries_.size() > Capacity + Slack) {
     if (file_.IsOpen()) file_.Close();
-    entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(Capacity));
+    const std::size_t dropped = entries_.size() - Capacity;
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    confirmed_ = confirmed_ > dropped ? confirmed_ - dropped : 0;
     // What dropped out can no longer be answered for.
     covers_from_ = std::max<std::int64_t>(covers_from_, entries_.front().Added);
     Index();
@@ -319,8 +350,9 @@ void ExchangeRecord::WriteWhole() {
   std::vector<std::uint8_t> bytes(HeadSize + entries_.size() * EntrySize);
   std::copy(Magic.begin(), Magic.end(), bytes.begin());
   PutU32(bytes, 4, static_cast<std::uint32_t>(covers_from_));
+  PutU32(bytes, 8, static_cast<std::uint32_t>(confirmed_));
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const auto entry = EncodeEntry(entries_[i].Identity, entries_[i].Added);
+    const auto entry = EncodeEntry(entries_[i].Identity, entries_[i].Added, entries_[i].Where);
     std::copy(entry.begin(), entry.end(), bytes.begin() + static_cast<std::ptrdiff_t>(HeadSize + i * EntrySize));
   }
   const std::string work = name_.substr(0, name_.size() - 1) + "$";

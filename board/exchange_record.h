@@ -5,9 +5,12 @@
 // and whatever the mark says.
 //
 // The file: "QDUP", the time the record covers from (32-bit seconds since
-// 1970), then the entries, oldest first, each the 64-bit hash of the file's
-// bytes, the 64-bit hash of its MSGID kludge (0 when it has none) and the
-// time it was added (32-bit), all little-endian. Each message's entry is
+// 1970), the number of entries whose messages are known to be in the base
+// (32-bit), then the entries, oldest first, each the 64-bit hash of the
+// file's bytes, the 64-bit hash of its MSGID kludge (0 when it has none),
+// the time it was added (32-bit), and for a message TOSS stored the index
+// record number and text offset it was given (32-bit each; -1 for a file
+// SCAN wrote), all little-endian. Each message's entry is
 // appended as soon as the message is stored or written out (a part entry
 // that a stop left is written over); the file is made, and cut back to the
 // newest entries, whole: under the work name <BaseName>.DU$, synced and
@@ -19,7 +22,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "board/message_files.h"
@@ -54,6 +58,13 @@ class IdentityHasher {
 // size); a file that cannot be read is a run-time error.
 MessageIdentity IdentityOfFile(std::string_view dos_name);
 
+// Where TOSS stored a message: its index record number and text offset
+// (-1 for a file SCAN wrote).
+struct StoredPlace {
+  std::int32_t Record = -1;
+  std::int32_t TextOffset = -1;
+};
+
 class ExchangeRecord {
  public:
   static constexpr std::size_t Capacity = 10000;
@@ -63,6 +74,13 @@ class ExchangeRecord {
   static ExchangeRecord Load(std::string_view message_path, std::string_view base_name);
 
   bool Knows(const MessageIdentity& identity) const;
+
+  // Where TOSS put a message it recorded but whose index record may not
+  // have reached the disk (a stop or a power cut came before the batch was
+  // confirmed): nullopt when the identity is unknown or its message is
+  // known to be stored.
+  using Place = StoredPlace;
+  std::optional<Place> Unconfirmed(const MessageIdentity& identity) const;
   bool Empty() const { return entries_.empty(); }
   std::size_t Count() const { return entries_.size(); }
   std::int64_t CoversFrom() const { return covers_from_; }
@@ -81,8 +99,11 @@ class ExchangeRecord {
   // Flush, Sync and Close: a kill loses at most the last few, which the
   // mark, raised past each file, still answers for.
   static constexpr int FlushEvery = 64;
-  void Add(const MessageIdentity& identity);
+  void Add(const MessageIdentity& identity, Place place = {});
   void Flush();
+  // Every entry added so far is of a message now stored: handed to the host
+  // (on the disk at the next Sync).
+  void Confirm();
   // Waits until the entries added are on the disk.
   void Sync();
   // Cuts the file back to the newest Capacity entries when it has grown
@@ -95,15 +116,19 @@ class ExchangeRecord {
   struct Entry {
     MessageIdentity Identity;
     std::uint32_t Added = 0;
+    Place Where;
   };
+  const Entry* Find(const MessageIdentity& identity) const;
   void Index();
   void WriteWhole();
 
   std::string name_;
   std::int64_t covers_from_ = 0;
   std::vector<Entry> entries_;
-  std::unordered_set<std::uint64_t> contents_;
-  std::unordered_set<std::uint64_t> message_ids_;
+  std::size_t confirmed_ = 0;  // entries before this one are of stored messages
+  // The newest entry of each hash.
+  std::unordered_map<std::uint64_t, std::size_t> contents_;
+  std::unordered_map<std::uint64_t, std::size_t> message_ids_;
   dos::RecordFile file_;  // open for appending after the first Add
   int unflushed_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "mail/toss.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <limits>
 #include <optional>
@@ -169,6 +170,7 @@ class BoardAppender {
     const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
     text_name_ = base.TextName;
     next_record_ = base.LastIndex + 1;
+    first_record_ = next_record_;
     text_file_.Open(base.TextName, 1, dos::Access::ReadWrite);
     index_file_.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   }
@@ -191,7 +193,9 @@ class BoardAppender {
     return comparison.Same() && note == last.UserNote;
   }
 
-  void Append(const StoredMessageHeader& header, MessageText& text, std::int64_t text_bytes) {
+  // Writes the message's text at the end of the text file; its index
+  // record waits for Commit. Returns where the message goes.
+  board::StoredPlace Append(const StoredMessageHeader& header, MessageText& text, std::int64_t text_bytes) {
     MessageIndexRecord record = NewRecord(header);
     // The text goes at the end of the text file, after any text that a
     // stopped run left there without an index record.
@@ -204,10 +208,38 @@ class BoardAppender {
     TextWriter writer(text_file_, record);
     record.UserNote = ConvertTossText(text, settings_, writer);
     text_file_.Flush();
-    WriteIndexRecord(index_file_, next_record_, record);
-    index_file_.Flush();
-    ++next_record_;
+    pending_.push_back(record);
+    return {static_cast<std::int32_t>(next_record_ + static_cast<std::int64_t>(pending_.size()) - 1),
+            record.TextOffset};
   }
+
+  std::size_t Pending() const { return pending_.size(); }
+
+  // The pending messages into the base, in the order that a stop or a power
+  // cut at any instant leaves a whole base: their texts on the disk first,
+  // then `recorded` (which puts their entries of the board's record on the
+  // disk), then their index records, on the disk too.
+  void Commit(const std::function<void()>& recorded) {
+    if (pending_.empty()) return;
+    text_file_.Sync();
+    recorded();
+    for (const MessageIndexRecord& record : pending_) WriteIndexRecord(index_file_, next_record_++, record);
+    index_file_.Sync();
+    pending_.clear();
+  }
+
+  // True when the base holds (or this run has stored) a message at `place`.
+  bool Holds(board::StoredPlace place) {
+    if (place.Record < 0) return false;
+    if (place.Record >= next_record_) {
+      const auto at = static_cast<std::size_t>(place.Record - next_record_);
+      return at < pending_.size() && pending_[at].TextOffset == place.TextOffset;
+    }
+    return ReadIndexRecord(index_file_, place.Record).TextOffset == place.TextOffset;
+  }
+
+  // True when `place` was given by this run.
+  bool ThisRun(board::StoredPlace place) const { return place.Record >= first_record_; }
 
   void Close() {
     text_file_.Close();
@@ -235,6 +267,8 @@ class BoardAppender {
   dos::RecordFile text_file_;
   dos::RecordFile index_file_;
   std::int64_t next_record_ = 0;
+  std::int64_t first_record_ = 0;
+  std::vector<MessageIndexRecord> pending_;  // stored texts whose index records wait for Commit
 };
 
 // A row of its own below the board's, in the failure colour.
@@ -270,6 +304,10 @@ bool StopRequested() { return console::StopSignal() != 0 || State().AbortRequest
 
 // What became of one file above the mark.
 enum class Outcome { Tossed, Duplicate, SetAside };
+
+// The most messages stored before the base, the record and the mark are put
+// on the disk together.
+constexpr std::size_t BatchSize = 256;
 
 class BoardToss {
  public:
@@ -318,8 +356,10 @@ class BoardToss {
         case Outcome::Duplicate: ++duplicates_; break;
         case Outcome::SetAside: break;
       }
-      if (trusted) mark_.Store(file.Number);
+      dealt_with_ = file.Number;
+      if (!base_ || base_->Pending() >= BatchSize) Commit(trusted);
     }
+    Commit(trusted);
     if (base_) base_->Close();
     record_.Close();
     ShowDuplicates();
@@ -344,6 +384,16 @@ class BoardToss {
   }
 
  private:
+  // The messages stored so far into the base, then the mark past the files
+  // dealt with, then their entries of the record confirmed: a stop or a
+  // power cut at any instant leaves the mark at or below what is on the
+  // disk, and the record able to tell which files the base holds.
+  void Commit(bool trusted) {
+    if (base_) base_->Commit([this] { record_.Sync(); });
+    if (trusted && dealt_with_ != 0) mark_.Store(dealt_with_);
+    record_.Confirm();
+  }
+
   Outcome Toss(const board::MessageFile& file) {
     if (const std::string_view reason = board::SetAsideReason(file); !reason.empty()) {
       SetAside(dir_, file, reason);
@@ -364,7 +414,15 @@ class BoardToss {
     }
     try {
       const board::MessageIdentity identity = IdentityOf(reader);
-      if (record_.Knows(identity)) {
+      if (const std::optional<board::StoredPlace> place = record_.Unconfirmed(identity)) {
+        // Stored by this run, or by one stopped before it confirmed the
+        // message: stored unless its index record never reached the disk.
+        if (!base_) base_.emplace(board_, config_);
+        if (base_->Holds(*place)) {
+          reader.Close();
+          return base_->ThisRun(*place) ? Outcome::Duplicate : Outcome::Tossed;
+        }
+      } else if (record_.Knows(identity)) {
         reader.Close();
         return Outcome::Duplicate;
       }
@@ -375,9 +433,11 @@ class BoardToss {
       // without raising the mark or recording it.
       const bool replayed = first_ && base_->IsLastMessage(header, text);
       first_ = false;
-      if (!replayed) base_->Append(header, text, reader.SizeBytes() - StoredMessageHeader::Size);
-      // Recorded once it is in the base, before the mark passes it.
-      record_.Add(identity);
+      if (!replayed) {
+        record_.Add(identity, base_->Append(header, text, reader.SizeBytes() - StoredMessageHeader::Size));
+      } else {
+        record_.Add(identity);
+      }
     } catch (const UnreadableMessage& unreadable) {
       reader.Close();
       SetAside(dir_, file, CannotRead(unreadable.Error));
@@ -447,6 +507,7 @@ class BoardToss {
   std::optional<BoardAppender> base_;
   bool first_ = true;
   std::int32_t duplicates_ = 0;
+  std::uint16_t dealt_with_ = 0;  // the number of the last file dealt with
 };
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ExchangeRecord, KeepsWhatWasAddedAcrossLoads) {
   const std::string name = dir.Found("GENERAL.DUP");
   ASSERT_TRUE(std::filesystem::exists(name));
   Bytes bytes = mail_test::ReadBytes(name);
-  EXPECT_EQ(bytes.size(), 8u + 2 * 20);
+  EXPECT_EQ(bytes.size(), 12u + 2 * 28);
   bytes.resize(bytes.size() + 7, 0xEE);  // a part entry
   mail_test::WriteBytes(name, bytes);
   board::ExchangeRecord record = board::ExchangeRecord::Load(dir.Dir(), "GENERAL");
@@ -79,7 +79,7 @@ TEST(ExchangeRecord, KeepsWhatWasAddedAcrossLoads) {
   EXPECT_FALSE(record.Knows(Identity("three\r")));
   record.Add(Identity("three\r"));
   record.Close();
-  EXPECT_EQ(mail_test::ReadBytes(name).size(), 8u + 3 * 20);
+  EXPECT_EQ(mail_test::ReadBytes(name).size(), 12u + 3 * 28);
   EXPECT_TRUE(board::ExchangeRecord::Load(dir.Dir(), "GENERAL").Knows(Identity("three\r")));
 
   mail_test::WriteBytes(name, Bytes(100, 'x'));
