@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <ctime>
 
 #include "dos/file.h"
@@ -51,9 +53,11 @@ class Hash {
   }
 
  private:
+  // Eight bytes as a little-endian word, whatever the host's order.
   static std::uint64_t Word(const std::uint8_t* at) {
     std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | at[i];
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
   }
   void Mix(std::uint64_t word) {
@@ -98,18 +102,16 @@ class MessageIdFinder {
 
   // Past the next carriage return (a line start then) or NUL (the end).
   const char* SkipLine(const char* at, const char* end) {
-    for (; at < end; ++at) {
-      if (*at == '\r') {
-        state_ = State::LineStart;
-        matched_ = 0;
-        return at + 1;
-      }
-      if (*at == '\0') {
-        state_ = State::Done;
-        return end;
-      }
+    const auto* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+    const char* line_end = cr == nullptr ? end : cr;
+    if (std::memchr(at, '\0', static_cast<std::size_t>(line_end - at)) != nullptr) {
+      state_ = State::Done;
+      return end;
     }
-    return end;
+    if (cr == nullptr) return end;
+    state_ = State::LineStart;
+    matched_ = 0;
+    return cr + 1;
   }
 
   std::string Trimmed() const {
@@ -266,11 +268,11 @@ const ExchangeRecord::Entry* ExchangeRecord::Find(const MessageIdentity& identit
 
 bool ExchangeRecord::Knows(const MessageIdentity& identity) const { return Find(identity) != nullptr; }
 
-std::optional<ExchangeRecord::Place> ExchangeRecord::Unconfirmed(const MessageIdentity& identity) const {
+ExchangeRecord::Seen ExchangeRecord::Lookup(const MessageIdentity& identity) const {
   const Entry* entry = Find(identity);
-  if (entry == nullptr || entry->Where.Record < 0) return std::nullopt;
-  if (static_cast<std::size_t>(entry - entries_.data()) < confirmed_) return std::nullopt;
-  return entry->Where;
+  if (entry == nullptr) return {};
+  if (entry->Where.Record < 0 || static_cast<std::size_t>(entry - entries_.data()) < confirmed_) return {true, {}};
+  return {true, entry->Where};
 }
 
 std::array<std::uint8_t, EntrySize> EncodeEntry(const MessageIdentity& identity, std::uint32_t added,

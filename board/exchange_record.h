@@ -75,12 +75,16 @@ class ExchangeRecord {
 
   bool Knows(const MessageIdentity& identity) const;
 
-  // Where TOSS put a message it recorded but whose index record may not
-  // have reached the disk (a stop or a power cut came before the batch was
-  // confirmed): nullopt when the identity is unknown or its message is
-  // known to be stored.
+  // What the record says of an identity: whether it knows it and, for a
+  // message TOSS recorded whose index record may not have reached the disk
+  // (a stop or a power cut came before its batch was confirmed), where TOSS
+  // put it.
   using Place = StoredPlace;
-  std::optional<Place> Unconfirmed(const MessageIdentity& identity) const;
+  struct Seen {
+    bool Known = false;
+    std::optional<Place> Unconfirmed;
+  };
+  Seen Lookup(const MessageIdentity& identity) const;
   bool Empty() const { return entries_.empty(); }
   std::size_t Count() const { return entries_.size(); }
   std::int64_t CoversFrom() const { return covers_from_; }

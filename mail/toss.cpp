@@ -1,6 +1,7 @@
 #include "mail/toss.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <array>
 #include <limits>
@@ -305,9 +306,11 @@ bool StopRequested() { return console::StopSignal() != 0 || State().AbortRequest
 // What became of one file above the mark.
 enum class Outcome { Tossed, Duplicate, SetAside };
 
-// The most messages stored before the base, the record and the mark are put
-// on the disk together.
-constexpr std::size_t BatchSize = 256;
+// The most messages, and the longest time, that a batch takes before the
+// base, the record and the mark are put on the disk together: a few syncs
+// per batch, and a rerun after a power cut checks at most one batch.
+std::size_t batch_files = 2048;
+constexpr auto BatchTime = std::chrono::milliseconds(500);
 
 class BoardToss {
  public:
@@ -357,7 +360,9 @@ class BoardToss {
         case Outcome::SetAside: break;
       }
       dealt_with_ = file.Number;
-      if (!base_ || base_->Pending() >= BatchSize) Commit(trusted);
+      if (!base_ || base_->Pending() >= batch_files || std::chrono::steady_clock::now() - batch_began_ >= BatchTime) {
+        Commit(trusted);
+      }
     }
     Commit(trusted);
     if (base_) base_->Close();
@@ -392,6 +397,7 @@ class BoardToss {
     if (base_) base_->Commit([this] { record_.Sync(); });
     if (trusted && dealt_with_ != 0) mark_.Store(dealt_with_);
     record_.Confirm();
+    batch_began_ = std::chrono::steady_clock::now();
   }
 
   Outcome Toss(const board::MessageFile& file) {
@@ -414,15 +420,16 @@ class BoardToss {
     }
     try {
       const board::MessageIdentity identity = IdentityOf(reader);
-      if (const std::optional<board::StoredPlace> place = record_.Unconfirmed(identity)) {
+      const board::ExchangeRecord::Seen seen = record_.Lookup(identity);
+      if (seen.Unconfirmed) {
         // Stored by this run, or by one stopped before it confirmed the
         // message: stored unless its index record never reached the disk.
         if (!base_) base_.emplace(board_, config_);
-        if (base_->Holds(*place)) {
+        if (base_->Holds(*seen.Unconfirmed)) {
           reader.Close();
-          return base_->ThisRun(*place) ? Outcome::Duplicate : Outcome::Tossed;
+          return base_->ThisRun(*seen.Unconfirmed) ? Outcome::Duplicate : Outcome::Tossed;
         }
-      } else if (record_.Knows(identity)) {
+      } else if (seen.Known) {
         reader.Close();
         return Outcome::Duplicate;
       }
@@ -508,6 +515,7 @@ class BoardToss {
   bool first_ = true;
   std::int32_t duplicates_ = 0;
   std::uint16_t dealt_with_ = 0;  // the number of the last file dealt with
+  std::chrono::steady_clock::time_point batch_began_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace
@@ -521,5 +529,9 @@ void AddTextLine(dos::RecordFile& text_file, MessageIndexRecord& record, std::st
 void TossBoard(const records::BoardRecord& board, const records::SystemConfig& config) {
   BoardToss(board, config).Run();
 }
+
+namespace testing {
+void SetTossBatch(std::size_t files) { batch_files = files; }
+}  // namespace testing
 
 }  // namespace mail

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -514,6 +517,112 @@ TEST(TossBoardDuplicates, ScannedFilesAreNeverTakenForNewMailWhenTheMarkIsDamage
   EXPECT_TRUE(exchange_test::ScreenShows("HI-WATER.MRK is damaged"));
   EXPECT_EQ(mail::State().ExitStatus, 1);
   EXPECT_EQ(tree.Read("NET", "HI-WATER.MRK"), (Bytes{0x04, 0x00}));
+}
+
+}  // namespace
+
+namespace {
+
+struct Unsynced {
+  std::string path;
+  Bytes bytes;
+};
+
+std::vector<Unsynced> ReadJournal(const std::string& name) {
+  std::vector<Unsynced> files;
+  const Bytes all = mail_test::ReadBytes(name);
+  for (std::size_t at = 0; at + 16 <= all.size();) {
+    std::uint64_t sizes[2];
+    std::memcpy(sizes, all.data() + at, sizeof sizes);
+    at += sizeof sizes;
+    Unsynced file{std::string(all.begin() + static_cast<std::ptrdiff_t>(at),
+                              all.begin() + static_cast<std::ptrdiff_t>(at + sizes[0])),
+                  {}};
+    at += sizes[0];
+    file.bytes.assign(all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + sizes[1]));
+    at += sizes[1];
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+// A power cut at host operation k of a TOSS of 300 files (three batches):
+// every combination of the files written since their last sync losing all
+// those writes, then a TOSS again: every message is in the board exactly
+// once, in number order, and the mark is at the last file.
+TEST(TossBoardPowerCut, ACutAtAnyInstantLosesAndDoublesNothing) {
+  constexpr int Files = 300;
+  std::vector<std::string> expected;
+  auto fill = [&](const Tree& tree) {
+    for (int n = 2; n < 2 + Files; ++n) {
+      mail_test::WriteBytes(tree.Net(std::to_string(n) + ".MSG"), StoredFile("From " + std::to_string(n), "Text\r"));
+    }
+  };
+  for (int n = 2; n < 2 + Files; ++n) expected.push_back("From " + std::to_string(n));
+  mail::testing::SetTossBatch(128);
+  std::uint64_t operations = 0;
+  {
+    Tree tree;
+    fill(tree);
+    dos::testing::FailOperation(0, dos::DosError::None);
+    mail::TossBoard(tree.board, tree.config);
+    operations = dos::testing::OperationCount();
+    dos::testing::ResetFaults();
+    ASSERT_EQ(Senders(tree), expected);
+  }
+  int cuts = 0;
+  for (std::uint64_t k = 1; k <= operations; k += operations / 47 + 1) {
+    Tree cut;
+    fill(cut);
+    const std::string journal = cut.Msgs("journal");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      dos::testing::CutPowerAt(k, journal);
+      mail::TossBoard(cut.board, cut.config);
+      ::_exit(3);  // done before operation k
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "cut at " << k;
+    if (WEXITSTATUS(status) == 3) continue;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "cut at " << k;
+    const std::vector<Unsynced> unsynced = ReadJournal(journal);
+    std::filesystem::remove(journal);
+    ++cuts;
+    for (unsigned lost = 0; lost < (1u << unsynced.size()); ++lost) {
+      Tree after;
+      for (const char* dir : {"NET", "MSGS"}) {
+        std::filesystem::remove_all(after.Net("").substr(0, after.Net("").size() - 4) + dir);
+        std::filesystem::copy(cut.Net("").substr(0, cut.Net("").size() - 4) + dir,
+                              after.Net("").substr(0, after.Net("").size() - 4) + dir,
+                              std::filesystem::copy_options::recursive);
+      }
+      for (std::size_t i = 0; i < unsynced.size(); ++i) {
+        if ((lost & (1u << i)) == 0) continue;
+        const std::string from = cut.Net("").substr(0, cut.Net("").size() - 4);
+        ASSERT_EQ(unsynced[i].path.rfind(from, 0), 0u) << unsynced[i].path;
+        const std::string path = after.Net("").substr(0, after.Net("").size() - 4) + unsynced[i].path.substr(from.size());
+        if (std::filesystem::exists(path)) mail_test::WriteBytes(path, unsynced[i].bytes);
+      }
+      mail::State() = {};
+      mail::TossBoard(after.board, after.config);
+      EXPECT_EQ(Senders(after), expected) << "cut at " << k << " of " << operations << ", lost " << lost;
+      // Each message's text is in the text file, whole.
+      const Bytes index = after.Read("MSGS", "GENERAL.IDX");
+      const Bytes text = after.Read("MSGS", "GENERAL.MTX");
+      const Bytes line = mail_test::LineBytes("Text");
+      for (std::size_t n = 0; n < index.size() / RecordSize; ++n) {
+        const Bytes record = Record(index, n);
+        const std::size_t offset = record[0] | record[1] << 8 | record[2] << 16;
+        ASSERT_TRUE(offset + line.size() <= text.size() &&
+                    std::equal(line.begin(), line.end(), text.begin() + static_cast<std::ptrdiff_t>(offset)))
+            << "message " << n + 1 << " after a cut at " << k << ", lost " << lost;
+      }
+      EXPECT_EQ(after.Mark(), 1 + Files) << "cut at " << k << ", lost " << lost;
+    }
+  }
+  EXPECT_GT(cuts, 40);
+  mail::testing::SetTossBatch(2048);
 }
 
 }  // namespace
