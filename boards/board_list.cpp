@@ -5,27 +5,26 @@
 
 #include "boards/stop.h"
 #include "dos/filesystem.h"
-#include "records/config_location.h"
 
 namespace boards {
 
 BoardList OpenBoardList(dos::Access access) {
-  const std::string config_name = records::SystemConfigName();
-  dos::RecordFile config_file;
-  if (const dos::DosError error = config_file.TryOpen(config_name, records::SystemConfig::Size, dos::Access::Read);
-      error != dos::DosError::None) {
-    throw Stop(status::Problems, "QUILLATE.DAT not opened: " + dos::DescribeFailure(config_name, error));
-  }
-  std::array<std::uint8_t, records::SystemConfig::Size> bytes{};
-  config_file.Seek(0);
-  config_file.Read(bytes);  // a file shorter than one record is run-time error 100, as in quimail
-  config_file.Close();
-  BoardList list{records::SystemConfig::Decode(bytes), {}, dos::RecordFile()};
-  list.BoardsName = records::BoardListName(list.Config);
-  if (const dos::DosError error = list.File.TryOpen(list.BoardsName, 1, access); error != dos::DosError::None) {
-    throw Stop(status::Problems, "BOARDS.DAT not opened: " + dos::DescribeFailure(list.BoardsName, error));
+  BoardList list;
+  if (const std::optional<board::ListFailure> failure = board::TryOpenBoardList(list, dos::Access::Read, access)) {
+    const std::string_view file = failure->File == board::ListFile::Config ? "QUILLATE.DAT" : "BOARDS.DAT";
+    throw Stop(status::Problems,
+               std::string(file) + " not opened: " + dos::DescribeFailure(failure->DosName, failure->Error));
   }
   return list;
+}
+
+void LockBoardList(BoardList& list) {
+  const dos::DosError error = board::TryLockBoardList(list);
+  if (error == dos::DosError::LockViolation) {
+    throw Stop(status::Locked, "BOARDS.DAT is locked by another program (a quimail run?): " + Where(list.BoardsName) +
+                                   "; nothing changed");
+  }
+  if (error != dos::DosError::None) dos::Fail(error, "locking", list.BoardsName, list.File.HostPath());
 }
 
 std::vector<std::uint8_t> ReadAllBytes(dos::RecordFile& file) {

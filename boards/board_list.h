@@ -7,21 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_list.h"
 #include "dos/file.h"
 #include "records/board_record.h"
 #include "records/system_config.h"
 
 namespace boards {
 
-struct BoardList {
-  records::SystemConfig Config;
-  std::string BoardsName;  // DOS name of BOARDS.DAT
-  dos::RecordFile File;    // BOARDS.DAT, open with single-byte records
-};
+using board::BoardList;
 
 // Reads QUILLATE.DAT and opens BOARDS.DAT with `access`. Either file not
 // opened is a Stop naming the file tried, its host path and the reason.
 BoardList OpenBoardList(dos::Access access);
+
+// Takes BOARDS.DAT's lock, or stops while a quimail run holds it.
+void LockBoardList(BoardList& list);
 
 // The whole board list file as it is now, a trailing part included.
 std::vector<std::uint8_t> ReadAllBytes(dos::RecordFile& file);

@@ -41,7 +41,9 @@ std::vector<std::string> ListWriteProblems(const BoardList& list, const Writers&
 std::vector<std::string> BoardProblems(const BoardList& list, const records::BoardRecord& board, std::int32_t number,
                                        const Writers& writers) {
   std::vector<std::string> problems = MessageBaseProblems(list.Config.MessagePath, board);
-  for (std::string& problem : MailDirectoryProblems(board, number)) problems.push_back(std::move(problem));
+  for (std::string& problem : MailDirectoryProblems(list.Config.MessagePath, board, number)) {
+    problems.push_back(std::move(problem));
+  }
   for (const std::string& name : WrittenFilesOf(list.Config.MessagePath, board)) {
     for (std::string& problem : WriteProblems(name, writers)) problems.push_back(std::move(problem));
   }

@@ -25,6 +25,11 @@ int ShowBoard(std::ostream& out, std::int32_t number);
 // with a warning line on `err` saying what it means.
 int SetField(std::ostream& out, std::ostream& err, std::int32_t number, Field field, std::string_view value);
 
+// Writes a sound HI-WATER.MRK holding `value` (1 to 65535) in the mail
+// directory of networked board `number`, under the lock that quimail takes,
+// and says what the mark was.
+int SetMark(std::ostream& out, std::int32_t number, std::string_view value);
+
 // Every board's message base and mail directory; one line per problem.
 int CheckBoards(std::ostream& out);
 

@@ -7,9 +7,13 @@
 #include "boards/text_form.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
+#include "board/base_halves.h"
+#include "board/exchange_record.h"
+#include "board/mark.h"
+#include "board/message_files.h"
+#include "board/purge.h"
 #include "dos/in_place.h"
 #include "mail/board_loop.h"
-#include "mail/high_water.h"
 #include "mail/message_base.h"
 
 namespace boards {
@@ -113,25 +117,6 @@ void CheckBothFiles(const mail::BoardBase& base, std::vector<std::string>& probl
   }
 }
 
-// True when the last message of the index ends exactly at the end of the
-// text file: the test by which quimail, opening a board, takes an index
-// work file left without its text work file as the index of a PACK that
-// stopped between its two renames, and puts it in place.
-bool EndsAtEndOfText(const std::string& index_name, const std::string& text_name) {
-  dos::RecordFile index;
-  dos::RecordFile text;
-  if (index.TryOpen(index_name, mail::MessageIndexRecord::Size, dos::Access::Read) != dos::DosError::None ||
-      text.TryOpen(text_name, 1, dos::Access::Read) != dos::DosError::None) {
-    return false;
-  }
-  std::int64_t end = 0;
-  if (index.Size() > 0) {
-    const mail::MessageIndexRecord last = mail::ReadIndexRecord(index, index.Size() - 1);
-    end = std::int64_t{last.TextOffset} + last.TextLength;
-  }
-  return end == text.SizeBytes();
-}
-
 // The work files of a PACK beside the base. Returns the base that quimail
 // reads next: with the index work file in place of the index when the next
 // run will put it there.
@@ -139,7 +124,9 @@ mail::BoardBase CheckWorkFiles(const mail::BoardBase& base, std::vector<std::str
   const mail::BoardWorkNames work = mail::WorkNames(base);
   const bool index_work = EntryOf(work.IndexName) == Entry::File;
   const bool text_work = EntryOf(work.TextName) == Entry::File;
-  if (index_work && !text_work && EntryOf(base.TextName) == Entry::File && EndsAtEndOfText(work.IndexName, base.TextName)) {
+  // The test by which quimail, opening a board, puts the index work file in
+  // place of the index.
+  if (index_work && EntryOf(base.TextName) == Entry::File && board::IsHalfReplaced(base)) {
     problems.push_back(Where(work.IndexName) + ": a PACK stopped between its two renames; the next quimail run "
                                                "puts it in place of " + LeafOf(base.IndexName));
     mail::BoardBase next = base;
@@ -171,9 +158,13 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
   }
   if (directory || (index == Entry::Missing && text == Entry::Missing)) return problems;
   if (index == Entry::Missing || text == Entry::Missing) {
-    const std::string& missing = index == Entry::Missing ? base.IndexName : base.TextName;
-    const std::string& present = index == Entry::Missing ? base.TextName : base.IndexName;
-    problems.push_back(Where(missing) + ": missing, while " + LeafOf(present) + " is there");
+    // The half-missing base that quimail leaves alone; beside an empty half
+    // it makes the missing one empty.
+    if (board::MissingHalf(base)) {
+      const std::string& missing = index == Entry::Missing ? base.IndexName : base.TextName;
+      const std::string& present = index == Entry::Missing ? base.TextName : base.IndexName;
+      problems.push_back(Where(missing) + ": missing, while " + LeafOf(present) + " is there");
+    }
     return problems;
   }
   for (const std::string& name : {base.IndexName, base.TextName}) {
@@ -187,7 +178,8 @@ std::vector<std::string> MessageBaseProblems(std::string_view message_path, cons
   return problems;
 }
 
-std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board, std::int32_t number) {
+std::vector<std::string> MailDirectoryProblems(std::string_view message_path, const records::BoardRecord& board,
+                                               std::int32_t number) {
   if (board.NetType != 1) return {};
   const std::string& dir = board.NetMailPath;
   if (dir.empty()) return {mail::NoMailDirectoryText(number)};
@@ -199,26 +191,65 @@ std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board
     case Entry::File: return {Where(dir) + ": not a directory"};
     case Entry::Directory: break;
   }
-  const std::string mark = dir + std::string(mail::HighWaterName);
-  if (const dos::Refusal refusal = mail::MarkRefusal(dir);
-      refusal == dos::Refusal::SymbolicLink || refusal == dos::Refusal::HardLink) {
-    return {Where(mark) + ": " + std::string(dos::RefusalText(refusal)) + ", so quimail leaves the board alone"};
+  std::vector<std::string> problems;
+  if (board::HasHalfDonePurge(dir)) {
+    problems.push_back(Where(dir + std::string(board::PurgeMarkerName)) +
+                       ": a half-done PURGE; the next quimail run on this directory finishes it");
   }
-  switch (EntryOf(mark)) {
-    case Entry::Missing: return {Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)"};
-    case Entry::Directory: return {Where(mark) + ": a directory, not the mark file"};
-    case Entry::File: break;
+  if (dos::Exists(dir + std::string(board::MarkWorkName))) {
+    problems.push_back(Where(dir + std::string(board::MarkWorkName)) +
+                       ": a work file of the mark left by a stop; the next quimail run removes it");
   }
-  dos::RecordFile file;
-  if (const dos::DosError error = file.TryOpen(mark, 1, dos::Access::Read); error != dos::DosError::None) {
-    return {"not opened: " + dos::DescribeFailure(mark, error)};
+  const std::string mark = dir + std::string(board::HighWaterName);
+  const board::MarkState state = board::InspectMark(dir);
+  switch (state.Condition) {
+    case board::MarkCondition::SymbolicLink:
+      problems.push_back(Where(mark) + ": a symbolic link, which quimail never follows: it leaves the board alone");
+      return problems;
+    case board::MarkCondition::HardLink:
+      problems.push_back(Where(mark) + ": a hard link (the file has another name too), which quimail never "
+                                       "writes through: it leaves the board alone");
+      return problems;
+    case board::MarkCondition::NotAFile:
+      problems.push_back(Where(mark) + ": not a plain file, which quimail never opens: it leaves the board alone");
+      return problems;
+    case board::MarkCondition::Missing:
+      if (!board::HasHalfDonePurge(dir)) {
+        problems.push_back(Where(mark) + ": missing (the first TOSS or SCAN makes it; PURGE needs it)");
+      }
+      return problems;
+    case board::MarkCondition::Damaged:
+    case board::MarkCondition::Sound: break;
   }
-  if (const std::int64_t size = file.SizeBytes(); size < 2) {
-    return {Where(mark) + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
-            ", short of the two bytes of the mark"};
+  if (IsReadOnly(mark)) {
+    problems.push_back(Where(mark) + ": read-only, so quimail stops with error 5 when it opens it");
+    return problems;
   }
-  if (IsReadOnly(mark)) return {Where(mark) + ": read-only, so quimail stops with error 5 when it opens it"};
-  return {};
+  const std::vector<board::MessageFile> files = board::ListMessageFiles(dir);
+  const board::MarkTrust trust = board::TrustOf(state, files);
+  // The entries that the next TOSS would set aside.
+  const std::uint16_t start = trust != board::MarkTrust::Trusted ? 0
+                              : state.Condition == board::MarkCondition::Sound ? state.Value
+                                                                                : 1;
+  for (const board::MessageFile& file : files) {
+    if (file.Number == 0 || file.Number <= start) continue;
+    if (const std::string_view reason = board::SetAsideReason(file); !reason.empty()) {
+      problems.push_back(Where(dir + file.Name) + ": " + std::string(reason) + "; the next TOSS sets it aside as " +
+                         board::SetAsideName(file.Name));
+    }
+  }
+  if (trust == board::MarkTrust::Trusted) return problems;
+  const std::string what = trust == board::MarkTrust::Damaged
+                               ? std::to_string(state.Size) + (state.Size == 1 ? " byte" : " bytes") +
+                                     ", not the 2 of the mark: damaged"
+                               : "holds " + std::to_string(state.Value) + ", above every file present: stale";
+  const board::ExchangeRecord record = board::ExchangeRecord::Load(message_path, board.BaseName);
+  problems.push_back(Where(mark) + ": " + what +
+                     (record.AnswersFor(dir, files)
+                          ? "; TOSS takes the files the board's record of exchanged messages has not seen"
+                          : "; the board's record of exchanged messages cannot say which files were taken in, so "
+                            "TOSS leaves the board alone until the mark is set (q-boards set N mark NUMBER)"));
+  return problems;
 }
 
 std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name) {

@@ -16,16 +16,19 @@
 namespace boards {
 
 // The .IDX and .MTX of the board under `message_path`: both there or both
-// absent; neither a hard link nor a link leading out of the directories
-// allowed (dos::AllowLinksInto); no partial index record; every message's text inside the .MTX and
+// absent (or the one there empty, which quimail completes); neither a
+// hard link nor a link leading out of the directories allowed
+// (dos::AllowLinksInto); no partial index record; every message's text inside the .MTX and
 // made of whole line records, each starting with its 0xFF marker.
 std::vector<std::string> MessageBaseProblems(std::string_view message_path, const records::BoardRecord& board);
 
 // For a board whose NetType is 1: its NetMailPath set and ending in a
-// backslash, the directory there, and HI-WATER.MRK in it, a file (not a
-// symbolic link) of at least the two bytes of the mark. `number` is the
-// board's, for the mend a problem names.
-std::vector<std::string> MailDirectoryProblems(const records::BoardRecord& board, std::int32_t number);
+// backslash, the directory there, and in it HI-WATER.MRK, a sound mark (a
+// plain file of two bytes with one link, not above every file present), no
+// half-done PURGE and no work file of the mark; each as quimail finds it.
+// `number` is the board's, for the mend a problem names.
+std::vector<std::string> MailDirectoryProblems(std::string_view message_path, const records::BoardRecord& board,
+                                               std::int32_t number);
 
 // QUILLATE.DAT and BOARDS.DAT, which quimail opens for reading and writing.
 std::vector<std::string> ReadOnlyListProblems(std::string_view config_name, std::string_view boards_name);

@@ -38,6 +38,7 @@ const std::string_view HelpText =
     "           tear, origin colour code values 0 to 9 for tossed tear and\n"
     "                        origin lines\n"
     "           usernote     1 to send user notes with scanned messages, 0 not\n"
+    "           mark         writes the board's HI-WATER.MRK, 1 to 65535, whole\n"
     "  check  every board's message base and mail directory; changes nothing\n"
     "\n"
     "Environment:\n"
@@ -99,6 +100,7 @@ int Dispatch(std::span<const std::string> words, std::ostream& out, std::ostream
   if (command == "set") {
     RequireWords(words, 4);
     const std::int32_t number = BoardNumber(words[1]);
+    if (LowerCase(words[2]) == "mark") return SetMark(out, number, words[3]);
     Field field{};
     if (!FindField(words[2], field)) {
       throw Stop(status::Usage, "no field \"" + words[2] + "\"; the fields are " + FieldList());

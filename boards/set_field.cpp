@@ -8,23 +8,14 @@
 #include "boards/text_form.h"
 #include "console/console.h"
 #include "dos/filesystem.h"
+#include "board/mark.h"
+#include "board/purge.h"
 #include "dos/whole_file.h"
 #include "mail/board_loop.h"
-#include "mail/high_water.h"
 
 namespace boards {
 
 namespace {
-
-// Takes BOARDS.DAT's lock, or stops while a quimail run holds it.
-void LockBoardList(BoardList& list) {
-  const dos::DosError error = list.File.TryLockExclusive();
-  if (error == dos::DosError::LockViolation) {
-    throw Stop(status::Locked, "BOARDS.DAT is locked by another program (a quimail run?): " + Where(list.BoardsName) +
-                                   "; nothing changed");
-  }
-  if (error != dos::DosError::None) dos::Fail(error, "locking", list.BoardsName, list.File.HostPath());
-}
 
 bool IsRoot(std::string_view dir) { return dir == "\\" || (dir.size() == 3 && dir[1] == ':'); }
 
@@ -40,9 +31,9 @@ void PrepareMailDirectory(std::ostream& out, std::string_view dir) {
     }
     out << "Created directory " << Where(level) << '\n';
   }
-  const std::string mark = std::string(dir) + std::string(mail::HighWaterName);
+  const std::string mark = std::string(dir) + std::string(board::HighWaterName);
   if (dos::Exists(mark)) return;
-  (void)mail::ReadHighWater(dir);  // creates the mark holding 1
+  (void)board::ReadHighWater(dir);  // creates the mark holding 1
   out << "Created " << Where(mark) << " holding 1\n";
 }
 
@@ -94,6 +85,66 @@ int SetField(std::ostream& out, std::ostream& err, std::int32_t number, Field fi
       err << "q-boards: board " << number << ": " << warning << '\n';
     }
   }
+  if (const int signal = console::StopSignal(); signal != 0) return 128 + signal;
+  return status::Fine;
+}
+
+}  // namespace boards
+
+namespace boards {
+
+namespace {
+
+// What the mark is now, for the line that says what it was.
+std::string MarkWas(std::string_view dir) {
+  const board::MarkState mark = board::InspectMark(dir);
+  switch (mark.Condition) {
+    case board::MarkCondition::Missing: return "missing";
+    case board::MarkCondition::Sound: return std::to_string(mark.Value);
+    case board::MarkCondition::Damaged:
+      return "damaged, " + std::to_string(mark.Size) + (mark.Size == 1 ? " byte" : " bytes");
+    default: return std::string(dos::RefusalText(board::RefusalOf(mark.Condition)));
+  }
+}
+
+std::uint16_t MarkValue(std::string_view value) {
+  std::uint32_t number = 0;
+  bool digits = !value.empty() && value.size() <= 5;
+  for (char c : value) {
+    digits = digits && c >= '0' && c <= '9';
+    if (digits) number = number * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (!digits || number < 1 || number > 65535) {
+    throw Stop(status::Usage, "\"" + ShownText(value) + "\" refused: the mark is a message number, 1 to 65535");
+  }
+  return static_cast<std::uint16_t>(number);
+}
+
+}  // namespace
+
+int SetMark(std::ostream& out, std::int32_t number, std::string_view value) {
+  const std::uint16_t mark = MarkValue(value);
+  console::DeferStopSignals();
+  BoardList list = OpenBoardList(dos::Access::ReadWrite);
+  LockBoardList(list);
+  const records::BoardRecord board = BoardOf(ReadAllBytes(list.File), number, list.BoardsName);
+  const std::string& dir = board.NetMailPath;
+  if (board.NetType != 1 || dir.empty()) {
+    throw Stop(status::Usage, "board " + std::to_string(number) + " is no networked board with a mail directory");
+  }
+  if (const dos::Refusal refusal = board::MarkRefusal(dir); refusal != dos::Refusal::None) {
+    throw Stop(status::Usage, Where(dir + std::string(board::HighWaterName)) + " is " +
+                                  std::string(dos::RefusalText(refusal)) +
+                                  ", never written through; remove it first");
+  }
+  if (board::HasHalfDonePurge(dir)) {
+    throw Stop(status::Usage, "a PURGE of " + Where(dir) +
+                                  " is half done; the next quimail run finishes it and sets the mark to 1");
+  }
+  const std::string before = MarkWas(dir);
+  board::WriteSoundMark(dir, mark);
+  out << "board " << number << " mark set to " << mark << " (was " << before << ")\n";
+  list.File.Close();
   if (const int signal = console::StopSignal(); signal != 0) return 128 + signal;
   return status::Fine;
 }

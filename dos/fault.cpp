@@ -3,6 +3,14 @@
 
 #include "dos/fault_state.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace dos {
 namespace {
 
@@ -11,7 +19,42 @@ struct FaultState {
   std::uint64_t count = 0;
   std::uint64_t fail_at = 0;
   DosError error = DosError::None;
+  std::uint64_t cut_at = 0;
+  std::string journal;
 };
+
+// What the disk holds of each file written since its last sync: its name
+// when first written, and its bytes then.
+struct Unsynced {
+  std::string path;
+  std::vector<char> bytes;
+};
+
+std::map<std::pair<dev_t, ino_t>, Unsynced>& UnsyncedFiles() {
+  static std::map<std::pair<dev_t, ino_t>, Unsynced> files;
+  return files;
+}
+
+bool KeyOf(int fd, std::pair<dev_t, ino_t>& key) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  key = {info.st_dev, info.st_ino};
+  return true;
+}
+
+// Writes the journal of a power cut and ends the process.
+[[noreturn]] void CutPower(const std::string& journal) {
+  if (std::FILE* out = std::fopen(journal.c_str(), "wb")) {
+    for (const auto& [key, file] : UnsyncedFiles()) {
+      const std::uint64_t sizes[2] = {file.path.size(), file.bytes.size()};
+      std::fwrite(sizes, sizeof sizes, 1, out);
+      if (!file.path.empty()) std::fwrite(file.path.data(), 1, file.path.size(), out);
+      if (!file.bytes.empty()) std::fwrite(file.bytes.data(), 1, file.bytes.size(), out);
+    }
+    std::fclose(out);
+  }
+  ::_exit(0);
+}
 
 FaultState& State() {
   static FaultState state;
@@ -26,8 +69,37 @@ DosError CountOperation() {
   FaultState& state = State();
   if (!state.counting) return DosError::None;
   ++state.count;
+  if (state.cut_at != 0 && state.count == state.cut_at) CutPower(state.journal);
   if (state.fail_at != 0 && state.count == state.fail_at) return state.error;
   return DosError::None;
+}
+
+void BeforeWrite(int fd) {
+  if (State().cut_at == 0) return;
+  std::pair<dev_t, ino_t> key;
+  if (!KeyOf(fd, key) || UnsyncedFiles().contains(key)) return;
+  Unsynced file;
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+  if (length > 0) file.path.assign(path, static_cast<std::size_t>(length));
+  struct stat info {};
+  (void)::fstat(fd, &info);
+  file.bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t got = 0;
+  while (got < file.bytes.size()) {
+    const ssize_t n = ::pread(fd, file.bytes.data() + got, file.bytes.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  file.bytes.resize(got);
+  UnsyncedFiles().emplace(key, std::move(file));
+}
+
+void AfterSync(int fd) {
+  if (State().cut_at == 0) return;
+  std::pair<dev_t, ino_t> key;
+  if (KeyOf(fd, key)) UnsyncedFiles().erase(key);
 }
 
 }  // namespace detail
@@ -35,12 +107,20 @@ DosError CountOperation() {
 namespace testing {
 
 void FailOperation(std::uint64_t k, DosError error) {
-  State() = FaultState{true, 0, k, error};
+  State() = FaultState{true, 0, k, error, 0, {}};
 }
 
 std::uint64_t OperationCount() { return State().count; }
 
-void ResetFaults() { State() = FaultState{}; }
+void ResetFaults() {
+  State() = FaultState{};
+  UnsyncedFiles().clear();
+}
+
+void CutPowerAt(std::uint64_t k, const std::string& journal) {
+  State() = FaultState{true, 0, 0, DosError::None, k, journal};
+  UnsyncedFiles().clear();
+}
 
 }  // namespace testing
 }  // namespace dos

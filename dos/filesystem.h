@@ -34,6 +34,8 @@ struct DirEntry {
   std::uint8_t attributes = 0;
   std::int64_t size = 0;
   EntryKind kind = EntryKind::File;
+  std::uint32_t links = 1;     // the entry's own hard-link count (a link's, not its target's)
+  std::int64_t modified = 0;   // last change of its data, seconds since 1970 (the target's for a link)
   bool IsDirectory() const { return (attributes & attr::Directory) != 0; }
 };
 

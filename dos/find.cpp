@@ -59,7 +59,8 @@ std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes)
     struct stat target = info;
     if (S_ISLNK(info.st_mode)) (void)host::Stat(path, target);  // a link shows its target's size
     std::int64_t size = (entry_attributes & attr::Directory) != 0 ? 0 : static_cast<std::int64_t>(target.st_size);
-    found.push_back(DirEntry{std::move(entry.name), entry_attributes, size, KindOf(info)});
+    found.push_back(DirEntry{std::move(entry.name), entry_attributes, size, KindOf(info),
+                             static_cast<std::uint32_t>(info.st_nlink), static_cast<std::int64_t>(target.st_mtime)});
   }
   return found;
 }

@@ -145,6 +145,7 @@ int ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset, std::si
 
 int WriteAt(int fd, const void* buffer, std::size_t count, std::int64_t offset) {
   if (int injected = Injected()) return injected;
+  detail::BeforeWrite(fd);
   const auto* bytes = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -159,7 +160,9 @@ int WriteAt(int fd, const void* buffer, std::size_t count, std::int64_t offset) 
 
 int Sync(int fd) {
   if (int injected = Injected()) return injected;
-  return Result(::fsync(fd));
+  const int code = Result(::fsync(fd));
+  if (code == 0) detail::AfterSync(fd);
+  return code;
 }
 
 int FileStat(int fd, struct stat& info) { return Result(::fstat(fd, &info)); }

@@ -28,10 +28,12 @@ std::size_t LeafStart(std::string_view dos_name) {
 // write bit that a restrictive umask took away, as a created file gets.
 // `write_bit_known`: an earlier file of the same directory (same umask,
 // same default permissions) was found with the bit, so this one has it too;
-// set when this file is found with it.
-int Fill(int fd, std::span<const std::uint8_t> bytes, bool& write_bit_known) {
-  if (!bytes.empty()) {
-    if (int code = host::WriteAt(fd, bytes.data(), bytes.size(), 0)) return code;
+// set when this file is found with it. A failure of the source (a
+// RuntimeError) is thrown on; the caller drops the file.
+int Fill(int fd, const PieceSource& pieces, bool& write_bit_known) {
+  std::int64_t at = 0;
+  for (std::span<const std::uint8_t> piece; !(piece = pieces()).empty(); at += static_cast<std::int64_t>(piece.size())) {
+    if (int code = host::WriteAt(fd, piece.data(), piece.size(), at)) return code;
   }
   if (write_bit_known) return 0;
   struct stat info {};
@@ -41,6 +43,26 @@ int Fill(int fd, std::span<const std::uint8_t> bytes, bool& write_bit_known) {
     return 0;
   }
   return host::FileChmod(fd, (info.st_mode & 07777) | S_IWUSR);
+}
+
+// Fill, closing the descriptor when the source fails (an unnamed file goes
+// with it).
+int FillOrClose(int fd, const PieceSource& pieces, bool& write_bit_known) {
+  try {
+    return Fill(fd, pieces, write_bit_known);
+  } catch (...) {
+    (void)host::Close(fd);
+    throw;
+  }
+}
+
+// The bytes as a source of one piece.
+PieceSource OnePiece(std::span<const std::uint8_t> bytes) {
+  return [bytes, given = false]() mutable {
+    if (given) return std::span<const std::uint8_t>();
+    given = true;
+    return bytes;
+  };
 }
 
 DosError ErrorOfLinking(int code) {
@@ -69,11 +91,10 @@ int LinkUnnamedIn(const Place& place, int fd) {
 // its own. nullopt when the host cannot make or name an unnamed file here
 // (the file system lacks O_TMPFILE, /proc is not mounted); the caller goes
 // by the work name then. `write_bit_known` as for Fill.
-std::optional<DosError> PublishUnnamed(const Place& place, std::span<const std::uint8_t> bytes,
-                                       bool& write_bit_known) {
+std::optional<DosError> PublishUnnamed(const Place& place, const PieceSource& pieces, bool& write_bit_known) {
   int fd = -1;
   if (OpenUnnamedIn(place, fd) != 0) return std::nullopt;
-  if (int code = Fill(fd, bytes, write_bit_known)) {
+  if (int code = FillOrClose(fd, pieces, write_bit_known)) {
     (void)host::Close(fd);  // the unnamed file goes with its descriptor
     return host::ErrorOf(code, host::Direction::Write);
   }
@@ -103,7 +124,7 @@ void Abandon(const detail::Resolved& work) {
 // The work-name way: written under the work name, then renamed to the
 // target unless the target has appeared meanwhile.
 DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view dos_name,
-                              std::span<const std::uint8_t> bytes) {
+                              const PieceSource& pieces) {
   const detail::Resolved work = detail::Resolve(WorkNameOf(dos_name));
   if (work.error != DosError::None) return work.error;
   // Never through a link, and never into a file another name shares: a
@@ -115,7 +136,13 @@ DosError PublishUnderWorkName(const detail::Resolved& target, std::string_view d
   if (code != 0) return host::ErrorOf(code);
   detail::NoteAdded(work.parent, work.leaf);
   bool write_bit_known = false;
-  code = Fill(fd, bytes, write_bit_known);
+  try {
+    code = Fill(fd, pieces, write_bit_known);
+  } catch (...) {
+    (void)host::Close(fd);
+    Abandon(work);
+    throw;
+  }
   const int closed = host::Close(fd);
   if (code == 0) code = closed;
   if (code != 0) {
@@ -148,12 +175,16 @@ void PublishDirectory::Open(std::string_view dos_dir) {
   if (host::OpenDirectory(host_dir_, fd_) != 0) fd_ = -1;
 }
 
-DosError PublishDirectory::PublishByName(std::string_view leaf, std::span<const std::uint8_t> bytes) const {
-  return TryPublishNewFile(dos_dir_ + std::string(leaf), bytes);
+DosError PublishDirectory::PublishByName(std::string_view leaf, const PieceSource& pieces) const {
+  return TryPublishNewFilePieces(dos_dir_ + std::string(leaf), pieces);
 }
 
 DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) return PublishByName(leaf, bytes);
+  return TryPublishPieces(leaf, OnePiece(bytes));
+}
+
+DosError PublishDirectory::TryPublishPieces(std::string_view leaf, const PieceSource& pieces) {
+  if (fd_ < 0) return PublishByName(leaf, pieces);
   const detail::Lookup lookup = detail::FindEntryAt(fd_, host_dir_, leaf);
   switch (lookup.outcome) {
     case detail::Lookup::Outcome::Found: return DosError::FileExists;
@@ -162,10 +193,10 @@ DosError PublishDirectory::TryPublish(std::string_view leaf, std::span<const std
     case detail::Lookup::Outcome::Missing: break;
   }
   const Place place{fd_, host_dir_, detail::NewCase(std::string(leaf)), {}};
-  if (std::optional<DosError> done = PublishUnnamed(place, bytes, write_bit_known_)) return *done;
+  if (std::optional<DosError> done = PublishUnnamed(place, pieces, write_bit_known_)) return *done;
   // A host without unnamed files here: this file, and the next, by name.
   Close();
-  return PublishByName(leaf, bytes);
+  return PublishByName(leaf, pieces);
 }
 
 void PublishDirectory::Close() {
@@ -174,6 +205,10 @@ void PublishDirectory::Close() {
 }
 
 DosError TryPublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
+  return TryPublishNewFilePieces(dos_name, OnePiece(bytes));
+}
+
+DosError TryPublishNewFilePieces(std::string_view dos_name, const PieceSource& pieces) {
   const detail::Resolved target = detail::Resolve(dos_name);
   if (target.error != DosError::None) return target.error;
   if (!target.parent_exists) return DosError::PathNotFound;
@@ -181,9 +216,9 @@ DosError TryPublishNewFile(std::string_view dos_name, std::span<const std::uint8
   bool write_bit_known = false;
   const Place place{-1, target.parent, target.leaf, target.host_path};
   if (!work_names_only) {
-    if (std::optional<DosError> done = PublishUnnamed(place, bytes, write_bit_known)) return *done;
+    if (std::optional<DosError> done = PublishUnnamed(place, pieces, write_bit_known)) return *done;
   }
-  return PublishUnderWorkName(target, dos_name, bytes);
+  return PublishUnderWorkName(target, dos_name, pieces);
 }
 
 void PublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes) {

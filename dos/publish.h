@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,13 @@
 
 namespace dos {
 
+// The bytes of a file to publish, one piece after another: each call gives
+// the next piece (valid until the next call), an empty one at the end. A
+// file of any size is published without holding it whole in memory. A
+// failure inside the source (a RuntimeError) leaves nothing published and
+// is thrown on.
+using PieceSource = std::function<std::span<const std::uint8_t>()>;
+
 // Writes `bytes` as the new file `dos_name`. The file is written without a
 // name (O_TMPFILE) and then linked to its name where the host offers that,
 // else written under its work name (WorkNameOf, dos/whole_file.h) and renamed. A name
@@ -20,6 +28,7 @@ namespace dos {
 // nothing is written. On any failure nothing is left under the name or the
 // work name (save a work file that even its removal failed on).
 [[nodiscard]] DosError TryPublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes);
+[[nodiscard]] DosError TryPublishNewFilePieces(std::string_view dos_name, const PieceSource& pieces);
 // The same; a failure is a run-time error naming the file.
 void PublishNewFile(std::string_view dos_name, std::span<const std::uint8_t> bytes);
 
@@ -46,10 +55,11 @@ class PublishDirectory {
   void Open(std::string_view dos_dir);
   // TryPublishNewFile of the file `leaf` (a name without a directory).
   [[nodiscard]] DosError TryPublish(std::string_view leaf, std::span<const std::uint8_t> bytes);
+  [[nodiscard]] DosError TryPublishPieces(std::string_view leaf, const PieceSource& pieces);
   void Close();
 
  private:
-  DosError PublishByName(std::string_view leaf, std::span<const std::uint8_t> bytes) const;
+  DosError PublishByName(std::string_view leaf, const PieceSource& pieces) const;
 
   std::string dos_dir_;   // with its final separator
   std::string host_dir_;  // the host path it had when opened

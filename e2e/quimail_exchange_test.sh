@@ -25,7 +25,7 @@ x.echo_tree('c')
 for n in (3, 4):
     open(f'c/bbs/echo/{n}.MSG', 'wb').write(
         x.stored_message(f'Writer {n}', 'All', f'Subject {n}',
-                         b'\x01MSGID: 1\r\x01USERNOTE:a note\rText\r--- T\rSEEN-BY: 1/1\r'))
+                         b'\x01MSGID: 1:1/1 %d\r' % n + b'\x01USERNOTE:a note\rText\r--- T\rSEEN-BY: 1/1\r'))
 PY
 }
 e2e_drive_c

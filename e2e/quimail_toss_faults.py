@@ -109,6 +109,17 @@ def check_stopped_in_order(bbs, what):
     check(bbs.subjects() == expected, f'{what}: {len(bbs.subjects())} messages, mark {mark}')
 
 
+def check_stopped_prefix(bbs, what):
+    """After a failure: the board holds the first messages in number order,
+    none twice, and the mark lies at or below the last of them (the mark
+    follows each batch once it is on the disk)."""
+    mark = bbs.mark() or 1
+    subjects = bbs.subjects()
+    expected = [f'Subject {n}' for n in range(2, len(subjects) + 2)]
+    check(subjects == expected and mark <= len(subjects) + 1,
+          f'{what}: {len(subjects)} messages, mark {mark}')
+
+
 def full_run_seconds(bbs):
     best = None
     for _ in range(2):
@@ -176,7 +187,7 @@ def full_trials(bbs, rng):
             check(status == 101, f'{what}: exit status {status}, expected 101: {output[-300:]}')
             mark = bbs.mark()  # checks that a mark, when there, holds its word
             if mark is not None:
-                check_stopped_in_order(bbs, what)
+                check_stopped_prefix(bbs, what)
             os.remove(filler)
             status, output = bbs.toss()
             check(status == 0, f'{what}: the rerun ended with {status}: {output[-300:]}')

@@ -4,27 +4,23 @@
 #include <optional>
 #include <string>
 
+#include "board/board_list.h"
+#include "board/mark.h"
+#include "board/message_files.h"
+#include "board/purge.h"
 #include "console/console.h"
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "dos/in_place.h"
 #include "mail/board_screen.h"
-#include "mail/high_water.h"
 #include "mail/message_base.h"
-#include "mail/message_dir.h"
 #include "mail/text.h"
-#include "records/config_location.h"
 
 namespace mail {
 
 namespace {
 
-// The configuration and the open board list, held for the whole loop.
-struct LoadedConfig {
-  records::SystemConfig Config;
-  dos::RecordFile Boards;
-  std::string BoardsName;
-};
+using LoadedConfig = board::BoardList;
 
 // A configuration file that cannot be opened ends the run before any board
 // with status 1: its message on the screen, and on standard error where it
@@ -40,22 +36,11 @@ void ConfigFileNotOpened(std::string_view file, const std::string& dos_name, dos
 // A missing file and one that cannot be opened for writing (read-only)
 // give the same message and end the run before any board.
 std::optional<LoadedConfig> LoadConfig() {
-  dos::RecordFile config_file;
-  const std::string config_name = records::SystemConfigName();
-  if (const dos::DosError error = config_file.TryOpen(config_name, records::SystemConfig::Size);
-      error != dos::DosError::None) {
-    ConfigFileNotOpened("QUILLATE.DAT", config_name, error);
-    return std::nullopt;
-  }
-  std::array<std::uint8_t, records::SystemConfig::Size> bytes{};
-  config_file.Seek(0);
-  config_file.Read(bytes);
-  config_file.Close();
-  const records::SystemConfig config = records::SystemConfig::Decode(bytes);
-  LoadedConfig loaded{config, dos::RecordFile(), records::BoardListName(config)};
-  if (const dos::DosError error = loaded.Boards.TryOpen(loaded.BoardsName, records::BoardRecord::Size);
-      error != dos::DosError::None) {
-    ConfigFileNotOpened("BOARDS.DAT", loaded.BoardsName, error);
+  LoadedConfig loaded;
+  if (const std::optional<board::ListFailure> failure =
+          board::TryOpenBoardList(loaded, dos::Access::ReadWrite, dos::Access::ReadWrite)) {
+    ConfigFileNotOpened(failure->File == board::ListFile::Config ? "QUILLATE.DAT" : "BOARDS.DAT", failure->DosName,
+                        failure->Error);
     return std::nullopt;
   }
   return loaded;
@@ -65,7 +50,7 @@ std::optional<LoadedConfig> LoadConfig() {
 // table and on standard error, and the run ends (status 1) with nothing
 // touched, instead of a read error that would look like a damaged file.
 bool IsListedBoard(LoadedConfig& loaded, std::int32_t board_number) {
-  const std::int64_t boards = loaded.Boards.Size();
+  const std::int64_t boards = board::BoardCount(loaded);
   if (board_number <= boards) return true;
   ShowBoardLine(" No board " + IntToText(board_number) + " in BOARDS.DAT", FailureColour);
   const std::string file = dos::ExpandPath(loaded.BoardsName) + " (" + dos::HostPath(loaded.BoardsName) + ")";
@@ -92,13 +77,6 @@ std::string_view CommandWordOf(Operation operation) {
     case Operation::Purge: return "PURGE";
     default: return "PACK";
   }
-}
-
-records::BoardRecord ReadBoard(dos::RecordFile& boards, std::int32_t board_number) {
-  std::array<std::uint8_t, records::BoardRecord::Size> bytes{};
-  boards.Seek(board_number - 1);
-  boards.Read(bytes);
-  return records::BoardRecord::Decode(bytes);
 }
 
 // A text for standard error: bytes outside printable ASCII shown as '?'.
@@ -141,7 +119,7 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
   const BoardBase base = BoardNames(config.MessagePath, board.BaseName);
   for (const std::string* file : {&base.IndexName, &base.TextName}) {
     if (const dos::Refusal refusal = dos::InPlaceRefusal(*file, dos::Links::Follow); refusal != dos::Refusal::None) {
-      LeaveBoardAlone(board_number, " " + RefusedFileCell(file->substr(file->find_last_of("\\/:") + 1), refusal),
+      LeaveBoardAlone(board_number, " " + board::RefusedFileCell(file->substr(file->find_last_of("\\/:") + 1), refusal),
                       dos::ExpandPath(*file) + " (" + dos::HostPath(*file) + ") is " +
                           std::string(dos::RefusalText(refusal)) + ", never written through");
       return false;
@@ -152,9 +130,9 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
     return false;
   }
   if (Settings().Operation != Operation::Pack) {
-    if (const dos::Refusal refusal = MarkRefusal(board.NetMailPath); refusal != dos::Refusal::None) {
-      LeaveBoardAlone(board_number, " " + RefusedFileCell(HighWaterName, refusal),
-                      ExpandedMessageDir(board.NetMailPath) + std::string(HighWaterName) + " is " +
+    if (const dos::Refusal refusal = board::MarkRefusal(board.NetMailPath); refusal != dos::Refusal::None) {
+      LeaveBoardAlone(board_number, " " + board::RefusedFileCell(board::HighWaterName, refusal),
+                      board::ExpandedMessageDir(board.NetMailPath) + std::string(board::HighWaterName) + " is " +
                           std::string(dos::RefusalText(refusal)) + ", never followed");
       return false;
     }
@@ -169,15 +147,33 @@ bool BoardCanBeWorked(const records::BoardRecord& board, std::int32_t board_numb
   return true;
 }
 
+// Before a network operation works on a board's mail directory: a work file
+// of the mark that a stop left is removed, and a purge that a stop left half
+// done is finished (PURGE finishes it itself). False, with the board left
+// alone, when that purge still cannot delete a file.
+bool MailDirectoryReady(const records::BoardRecord& board, std::int32_t board_number) {
+  if (Settings().Operation == Operation::Pack) return true;
+  (void)board::RemoveStrayMarkWork(board.NetMailPath);
+  (void)board::RemoveStrayPurgeWork(board.NetMailPath);
+  if (Settings().Operation == Operation::Purge || !board::HasHalfDonePurge(board.NetMailPath)) return true;
+  const std::vector<board::Undeleted> undeleted = board::PurgeMailDirectory(board.NetMailPath);
+  if (undeleted.empty()) return true;
+  LeaveBoardAlone(board_number, (" " + undeleted.front().Name + " not deleted").substr(0, 42),
+                  "a PURGE left half done cannot delete " + board::ExpandedMessageDir(board.NetMailPath) +
+                      undeleted.front().Name + " (" + std::string(dos::DosErrorText(undeleted.front().Error)) + ")");
+  return false;
+}
+
 // Reads the board and, when the operation takes it, shows its line and runs
 // the operation on it.
 void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOperation& operation) {
-  const records::BoardRecord board = ReadBoard(loaded.Boards, board_number);
+  const records::BoardRecord board = board::ReadBoard(loaded, board_number);
   if (board.NetType != 1 && Settings().Operation != Operation::Pack) return;
   console::LineEnd();
   const std::string description = StripAllColorCodes(board.Description).substr(0, 35);
   ShowBoardLine(" " + description + " #" + IntToText(board_number), ProgressColour);
   if (!BoardCanBeWorked(board, board_number, loaded.Config)) return;
+  if (!MailDirectoryReady(board, board_number)) return;
   operation(board, loaded.Config);
 }
 
@@ -186,7 +182,7 @@ void VisitBoard(LoadedConfig& loaded, std::int32_t board_number, const BoardOper
 // the table and on standard error, and ends with exit status 75 (try again
 // later: cron runs it again).
 bool LockBoardList(LoadedConfig& loaded) {
-  if (loaded.Boards.TryLockExclusive() == dos::DosError::None) return true;
+  if (board::TryLockBoardList(loaded) == dos::DosError::None) return true;
   constexpr std::string_view Text = "Another quimail run is working on this BBS.";
   // Wider than the description cell: the row spans the operation cell too.
   console::SetForeground(FailureColour);
@@ -243,13 +239,13 @@ void ProcessBoards(const Operations& operations) {
     if (!state.AbortRequested && IsListedBoard(*loaded, only_board)) VisitBoard(*loaded, only_board, operation);
   } else {
     for (std::int32_t board_number = 1;
-         board_number <= loaded->Boards.Size() && !state.AbortRequested; ++board_number) {
+         board_number <= board::BoardCount(*loaded) && !state.AbortRequested; ++board_number) {
       PollKeys();
       if (state.AbortRequested) break;
       VisitBoard(*loaded, board_number, operation);
     }
   }
-  loaded->Boards.Close();
+  loaded->File.Close();
 }
 
 bool TakeStopSignal() {

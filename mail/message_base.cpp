@@ -15,30 +15,6 @@ namespace {
 
 constexpr std::uint8_t LineMarker = 0xFF;
 
-// True when a pack stopped between its two renames: the index work file is
-// there without the text work file, and its last message ends exactly at the
-// end of the (already replaced) text file. Then the new index belongs to the
-// text file that is in place.
-bool IsHalfReplaced(const BoardBase& base, const std::string& index_work,
-                    const std::string& text_work) {
-  if (!dos::GetAttributes(index_work).has_value() || dos::GetAttributes(text_work).has_value())
-    return false;
-  dos::RecordFile work;
-  if (work.TryOpen(index_work, MessageIndexRecord::Size, dos::Access::Read) != dos::DosError::None)
-    return false;
-  std::int64_t end_of_text = 0;
-  if (work.Size() > 0) {
-    const MessageIndexRecord last = ReadIndexRecord(work, work.Size() - 1);
-    end_of_text = std::int64_t{last.TextOffset} + last.TextLength;
-  }
-  work.Close();
-  dos::RecordFile text;
-  if (text.TryOpen(base.TextName, 1, dos::Access::Read) != dos::DosError::None) return false;
-  const std::int64_t text_size = text.SizeBytes();
-  text.Close();
-  return end_of_text == text_size;
-}
-
 // Opens the file and closes it again, creating it empty when it is missing;
 // returns its record count.
 std::int64_t EnsureFile(const std::string& name, std::size_t record_size) {
@@ -65,43 +41,12 @@ std::array<std::uint8_t, MessageIndexRecord::Size> MessageIndexRecord::Encode() 
   return detail::EncodeIndexRecord(*this);
 }
 
-BoardWorkNames WorkNames(const BoardBase& base) {
-  const std::string stem = base.IndexName.substr(0, base.IndexName.size() - 4);
-  return {stem + ".ID$", stem + ".MT$"};
-}
-
-bool IsValidBaseName(std::string_view base_name) {
-  if (base_name.empty() || base_name.size() > 8 || base_name.find("..") != std::string_view::npos) return false;
-  for (char c : base_name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
-  }
-  return true;
-}
+BoardWorkNames WorkNames(const BoardBase& base) { return board::PackWorkNames(base); }
 
 BoardBase BoardNames(std::string_view message_path, std::string_view base_name) {
-  const std::string stem = std::string(message_path) + UpperCase(base_name);
-  return {stem + ".IDX", stem + ".MTX", -1};
-}
-
-bool FinishInterruptedPack(const BoardBase& base) {
-  const BoardWorkNames work = WorkNames(base);
-  if (!IsHalfReplaced(base, work.IndexName, work.TextName)) return false;
-  dos::Replace(work.IndexName, base.IndexName);
-  return true;
-}
-
-std::optional<std::string> MissingHalf(const BoardBase& base) {
-  const bool has_index = dos::Exists(base.IndexName);
-  if (has_index == dos::Exists(base.TextName)) return std::nullopt;
-  const std::string& present = has_index ? base.IndexName : base.TextName;
-  dos::RecordFile file;
-  // One that cannot be read is left for the open to report.
-  if (file.TryOpen(present, 1, dos::Access::Read) != dos::DosError::None) return std::nullopt;
-  const bool empty = file.SizeBytes() == 0;
-  file.Close();
-  if (empty) return std::nullopt;
-  return has_index ? base.TextName : base.IndexName;
+  BoardBase base;
+  static_cast<board::BaseFiles&>(base) = board::BaseNames(message_path, base_name);
+  return base;
 }
 
 BoardBase OpenBoardBase(std::string_view message_path, std::string_view base_name) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/base_halves.h"
 #include "dos/file.h"
 #include "mail/text.h"
 
@@ -59,9 +60,7 @@ struct MessageIndexRecord {
 };
 
 // The DOS names of a board's files and its record count.
-struct BoardBase {
-  std::string IndexName;  // MessagePath + BaseName + ".IDX"
-  std::string TextName;   // MessagePath + BaseName + ".MTX"
+struct BoardBase : board::BaseFiles {
   std::int32_t LastIndex = -1;
 };
 
@@ -72,31 +71,16 @@ struct BoardBase {
 // (error 2, naming the missing file) are run-time errors; nothing is made.
 BoardBase OpenBoardBase(std::string_view message_path, std::string_view base_name);
 
-// True when BaseName can name a board's files inside MessagePath: one to
-// eight characters, none of them a path separator, a colon, a wildcard or
-// a control byte, and not "..".
-bool IsValidBaseName(std::string_view base_name);
-
-// The DOS name of the missing half of a half-missing base: exactly one of
-// the .IDX and .MTX exists and it is not empty. Such a base is never
-// completed with an empty half, into which the other's records would
-// point; nullopt when the base is whole or wholly missing.
-std::optional<std::string> MissingHalf(const BoardBase& base);
+using board::FinishInterruptedPack;
+using board::IsValidBaseName;
+using board::MissingHalf;
 
 // The board's names (BaseName upper-cased) without touching any file.
 BoardBase BoardNames(std::string_view message_path, std::string_view base_name);
 
 // The DOS names of the work files that a pack builds beside the board.
-struct BoardWorkNames {
-  std::string IndexName;  // ".ID$"
-  std::string TextName;   // ".MT$"
-};
+using BoardWorkNames = board::BaseFiles;
 BoardWorkNames WorkNames(const BoardBase& base);
-
-// Finishes a pack that stopped between its two renames: an index work file
-// without a text work file beside it, whose last message ends exactly at the
-// end of the text file, takes the index file's place. True when it did.
-bool FinishInterruptedPack(const BoardBase& base);
 
 // Reads one line record at the file's position (record size 1). A record
 // that does not start with 0xFF is run-time error 100 naming the byte offset.

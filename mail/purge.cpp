@@ -1,33 +1,45 @@
 #include "mail/purge.h"
 
-#include "dos/filesystem.h"
+#include "board/message_files.h"
+#include "board/purge.h"
+#include "console/console.h"
 #include "mail/board_screen.h"
-#include "mail/high_water.h"
-#include "mail/message_dir.h"
 #include "mail/run_state.h"
 #include "mail/text.h"
 
 namespace mail {
 
+namespace {
+
+// A stored message file the purge could not delete: a row of its own below
+// the board's and a line on standard error; the board keeps its half-done
+// purge, which the next operation on it finishes.
+void ReportUndeleted(const std::string& dir, const board::Undeleted& file) {
+  console::LineEnd();
+  ShowBoardLine((" " + file.Name + " not deleted").substr(0, 42), FailureColour);
+  console::ReportOnStandardError("quimail: " + dir + file.Name + " not deleted (" +
+                                 std::string(dos::DosErrorText(file.Error)) +
+                                 "): the purge of this directory is left half done; the next quimail run on "
+                                 "it finishes it");
+  RaiseExitStatus(1);
+}
+
+}  // namespace
+
 void PurgeBoard(const records::BoardRecord& board, const records::SystemConfig&) {
   RunState& state = State();
   ShowOperation("Purging Messages", ProgressColour);
   state.BoardTally = 0;
-  StoreHighWater(board.NetMailPath, 1);
-  const std::string dir = ExpandedMessageDir(board.NetMailPath);
-  for (const MessageFile& file : ListMessageFiles(board.NetMailPath)) {
-    ShowTally(IntToText(state.BoardTally), ProgressColour);
-    ++state.BoardTally;
-    ++state.TotalCount;
-    ++state.DoneCount;
-    ShowOperation(FileOperationText("Purging", file.Name), ProgressColour);
-    // The dos layer clears a symbolic link's own attributes and deletes the
-    // link, never touching the file it points to. Attributes that are
-    // already clear need no call.
-    const std::string path = dir + file.Name;
-    if (file.Attributes != 0) dos::SetAttributes(path, 0);
-    dos::Delete(path);
-  }
+  const std::vector<board::Undeleted> undeleted =
+      board::PurgeMailDirectory(board.NetMailPath, [&](const board::MessageFile& file) {
+        ShowTally(IntToText(state.BoardTally), ProgressColour);
+        ++state.BoardTally;
+        ++state.TotalCount;
+        ++state.DoneCount;
+        ShowOperation(board::FileOperationText("Purging", file.Name), ProgressColour);
+      });
+  for (const board::Undeleted& file : undeleted) ReportUndeleted(board::ExpandedMessageDir(board.NetMailPath), file);
+  if (!undeleted.empty()) return;
   ShowOperation("Purging Complete", ProgressColour);
   ShowTally(IntToText(state.BoardTally), ProgressColour);
 }

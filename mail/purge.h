@@ -6,8 +6,9 @@
 
 namespace mail {
 
-// Sets the mark back to 1 (the mark file must exist), then clears the
-// attributes of every stored message file and deletes it.
+// Clears the attributes of every stored message file and deletes it, then
+// sets the mark back to 1 (the mark file must exist), under the marker of a
+// half-done purge (board/purge.h).
 void PurgeBoard(const records::BoardRecord& board, const records::SystemConfig& config);
 
 }  // namespace mail

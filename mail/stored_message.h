@@ -88,6 +88,9 @@ class StoredMessageReader {
   std::span<const std::uint8_t> NextPiece();
   // Back to the first byte of the text.
   void Rewind();
+  // Back to the first byte of the file: NextPiece then gives the header's
+  // bytes too (for taking the file's identity).
+  void RewindToStart();
   void Close();
 
  private:

@@ -44,6 +44,8 @@ std::span<const std::uint8_t> StoredMessageReader::NextPiece() {
 
 void StoredMessageReader::Rewind() { file_.Seek(StoredMessageHeader::Size); }
 
+void StoredMessageReader::RewindToStart() { file_.Seek(0); }
+
 void StoredMessageReader::Close() { file_.Close(); }
 
 }  // namespace mail

@@ -1,6 +1,8 @@
 #include "mail/toss.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <array>
 #include <limits>
 #include <optional>
@@ -9,8 +11,9 @@
 #include "console/console.h"
 #include "dos/filesystem.h"
 #include "mail/board_screen.h"
-#include "mail/high_water.h"
-#include "mail/message_dir.h"
+#include "board/mark.h"
+#include "board/exchange_record.h"
+#include "board/message_files.h"
 #include "mail/run_state.h"
 #include "mail/stored_message.h"
 #include "mail/text.h"
@@ -168,6 +171,7 @@ class BoardAppender {
     const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
     text_name_ = base.TextName;
     next_record_ = base.LastIndex + 1;
+    first_record_ = next_record_;
     text_file_.Open(base.TextName, 1, dos::Access::ReadWrite);
     index_file_.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   }
@@ -190,7 +194,9 @@ class BoardAppender {
     return comparison.Same() && note == last.UserNote;
   }
 
-  void Append(const StoredMessageHeader& header, MessageText& text, std::int64_t text_bytes) {
+  // Writes the message's text at the end of the text file; its index
+  // record waits for Commit. Returns where the message goes.
+  board::StoredPlace Append(const StoredMessageHeader& header, MessageText& text, std::int64_t text_bytes) {
     MessageIndexRecord record = NewRecord(header);
     // The text goes at the end of the text file, after any text that a
     // stopped run left there without an index record.
@@ -203,10 +209,38 @@ class BoardAppender {
     TextWriter writer(text_file_, record);
     record.UserNote = ConvertTossText(text, settings_, writer);
     text_file_.Flush();
-    WriteIndexRecord(index_file_, next_record_, record);
-    index_file_.Flush();
-    ++next_record_;
+    pending_.push_back(record);
+    return {static_cast<std::int32_t>(next_record_ + static_cast<std::int64_t>(pending_.size()) - 1),
+            record.TextOffset};
   }
+
+  std::size_t Pending() const { return pending_.size(); }
+
+  // The pending messages into the base, in the order that a stop or a power
+  // cut at any instant leaves a whole base: their texts on the disk first,
+  // then `recorded` (which puts their entries of the board's record on the
+  // disk), then their index records, on the disk too.
+  void Commit(const std::function<void()>& recorded) {
+    if (pending_.empty()) return;
+    text_file_.Sync();
+    recorded();
+    for (const MessageIndexRecord& record : pending_) WriteIndexRecord(index_file_, next_record_++, record);
+    index_file_.Sync();
+    pending_.clear();
+  }
+
+  // True when the base holds (or this run has stored) a message at `place`.
+  bool Holds(board::StoredPlace place) {
+    if (place.Record < 0) return false;
+    if (place.Record >= next_record_) {
+      const auto at = static_cast<std::size_t>(place.Record - next_record_);
+      return at < pending_.size() && pending_[at].TextOffset == place.TextOffset;
+    }
+    return ReadIndexRecord(index_file_, place.Record).TextOffset == place.TextOffset;
+  }
+
+  // True when `place` was given by this run.
+  bool ThisRun(board::StoredPlace place) const { return place.Record >= first_record_; }
 
   void Close() {
     text_file_.Close();
@@ -234,6 +268,8 @@ class BoardAppender {
   dos::RecordFile text_file_;
   dos::RecordFile index_file_;
   std::int64_t next_record_ = 0;
+  std::int64_t first_record_ = 0;
+  std::vector<MessageIndexRecord> pending_;  // stored texts whose index records wait for Commit
 };
 
 // A row of its own below the board's, in the failure colour.
@@ -245,10 +281,10 @@ void ShowFailureRow(const std::string& text) {
 // Puts a stored message file that cannot be tossed out of the way under the
 // name <number>.BAD, tells the sysop on the board's rows and on standard
 // error, and makes the run end with status 1. The mark passes it either way.
-void SetAside(const std::string& dir, const MessageFile& file, std::string_view reason) {
-  const std::string bad = SetAsideName(file.Name);
+void SetAside(const std::string& dir, const board::MessageFile& file, std::string_view reason) {
+  const std::string bad = board::SetAsideName(file.Name);
   const dos::DosError renamed = dos::TryRename(dir + file.Name, dir + bad);
-  const std::string full = ExpandedMessageDir(dir) + file.Name;
+  const std::string full = board::ExpandedMessageDir(dir) + file.Name;
   if (renamed == dos::DosError::None) {
     // Named as the host spells the new file (9.bad unless QUI_NEWCASE=upper).
     const std::string host_path = dos::HostPath(dir + bad);
@@ -264,17 +300,21 @@ void SetAside(const std::string& dir, const MessageFile& file, std::string_view 
   RaiseExitStatus(1);
 }
 
-// Why an entry listed as a stored message file is no plain file.
-std::string_view KindReason(dos::EntryKind kind) {
-  return kind == dos::EntryKind::Link ? "a symbolic link, never followed" : "not a plain file";
-}
-
 std::string CannotRead(dos::DosError error) {
   return "cannot be read (" + std::string(dos::DosErrorText(error)) + ")";
 }
 
 // A signal the program defers to its next safe point, or an abort.
 bool StopRequested() { return console::StopSignal() != 0 || State().AbortRequested; }
+
+// What became of one file above the mark.
+enum class Outcome { Tossed, Duplicate, SetAside };
+
+// The most messages, and the longest time, that a batch takes before the
+// base, the record and the mark are put on the disk together: a few syncs
+// per batch, and a rerun after a power cut checks at most one batch.
+std::size_t batch_files = 2048;
+constexpr auto BatchTime = std::chrono::milliseconds(500);
 
 class BoardToss {
  public:
@@ -285,46 +325,91 @@ class BoardToss {
     RunState& state = State();
     ShowOperation("Tossing Messages", ProgressColour);
     state.BoardTally = 0;
-    if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) return RefuseMark();
-    const std::uint16_t start = mark_.Value();
-    std::vector<MessageFile> files = ListMessageFiles(dir_);
-    SortForToss(files);
+    const board::MarkState mark = board::InspectMark(dir_);
+    if (const dos::Refusal refusal = board::RefusalOf(mark.Condition); refusal != dos::Refusal::None) {
+      return RefuseMark(refusal);
+    }
+    std::vector<board::MessageFile> files = board::ListMessageFiles(dir_);
+    board::SortForToss(files);
+    record_ = board::ExchangeRecord::Load(config_.MessagePath, board_.BaseName);
+    // A damaged mark, or one above every file present, cannot say which
+    // files were taken in: the board's record says it instead, or the
+    // board waits for the sysop to set the mark.
+    const board::MarkTrust trust = board::TrustOf(mark, files);
+    const bool trusted = trust == board::MarkTrust::Trusted;
+    if (!trusted) {
+      ReportUntrustedMark(board::TrustName(trust),
+                          trust == board::MarkTrust::Damaged
+                              ? std::to_string(mark.Size) + " bytes, not the 2 of the mark"
+                              : "it holds " + std::to_string(mark.Value) + ", above every file present");
+      if (!record_.AnswersFor(dir_, files)) return LeaveForSysop();
+    } else if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) {
+      return RefuseMark(board::MarkRefusal(dir_));
+    }
+    const std::uint16_t start = trusted ? mark_.Value() : 0;
     bool stopped = false;
-    for (const MessageFile& file : files) {
+    for (const board::MessageFile& file : files) {
       if (file.Number > 1) ++state.TotalCount;
       ShowTally(IntToText(state.BoardTally), ProgressColour);
-      if (file.Number < 0 || static_cast<std::uint16_t>(file.Number) <= start) continue;
+      if (file.Number == 0 || file.Number <= start) continue;
       if (StopRequested()) {
         stopped = true;
         break;
       }
-      ShowOperation(FileOperationText("Tossing", file.Name), ProgressColour);
-      if (Toss(file)) {
-        ++state.DoneCount;
-        ++state.BoardTally;
+      ShowOperation(board::FileOperationText("Tossing", file.Name), ProgressColour);
+      switch (Toss(file)) {
+        case Outcome::Tossed:
+          ++state.DoneCount;
+          ++state.BoardTally;
+          break;
+        case Outcome::Duplicate: ++duplicates_; break;
+        case Outcome::SetAside: break;
       }
-      mark_.Store(static_cast<std::uint16_t>(file.Number));
+      dealt_with_ = file.Number;
+      if (!base_ || base_->Pending() >= batch_files || std::chrono::steady_clock::now() - batch_began_ >= BatchTime) {
+        Commit(trusted);
+      }
     }
+    Commit(trusted);
     if (base_) base_->Close();
+    record_.Close();
+    ShowDuplicates();
     if (stopped) {
       // The mark stands at the last file dealt with; the next run goes on
       // from there.
       state.AbortRequested = true;
-      mark_.Close();
+      if (trusted) mark_.Close();
       return;
     }
-    if (!files.empty()) mark_.Store(HighestMessageNumber(files));
-    mark_.Close();
+    const std::uint16_t highest = board::HighestMessageNumber(files);
+    if (trusted) {
+      // Never lowered: a file numbered below the mark may come later.
+      if (!files.empty()) mark_.Store(std::max(start, highest));
+      mark_.Close();
+    } else {
+      // Every file present is now vouched for by the record.
+      board::WriteSoundMark(dir_, highest);
+    }
     ShowOperation("Tossing Complete", ProgressColour);
     ShowTally(IntToText(state.BoardTally), ProgressColour);
   }
 
  private:
-  // Tosses one file; false when it was set aside instead.
-  bool Toss(const MessageFile& file) {
-    if (file.Kind != dos::EntryKind::File) {
-      SetAside(dir_, file, KindReason(file.Kind));
-      return false;
+  // The messages stored so far into the base, then the mark past the files
+  // dealt with, then their entries of the record confirmed: a stop or a
+  // power cut at any instant leaves the mark at or below what is on the
+  // disk, and the record able to tell which files the base holds.
+  void Commit(bool trusted) {
+    if (base_) base_->Commit([this] { record_.Sync(); });
+    if (trusted && dealt_with_ != 0) mark_.Store(dealt_with_);
+    record_.Confirm();
+    batch_began_ = std::chrono::steady_clock::now();
+  }
+
+  Outcome Toss(const board::MessageFile& file) {
+    if (const std::string_view reason = board::SetAsideReason(file); !reason.empty()) {
+      SetAside(dir_, file, reason);
+      return Outcome::SetAside;
     }
     StoredMessageReader reader;
     const dos::DosError opened = reader.TryOpen(dir_ + file.Name);
@@ -332,48 +417,109 @@ class BoardToss {
       // Listed as a plain file, it may have been replaced since.
       SetAside(dir_, file, opened == dos::DosError::AccessDenied ? "not a plain file or not readable"
                                                                  : CannotRead(opened));
-      return false;
+      return Outcome::SetAside;
     }
     if (reader.SizeBytes() < static_cast<std::int64_t>(StoredMessageHeader::Size)) {
       reader.Close();
       SetAside(dir_, file, "shorter than its 190-byte header");
-      return false;
+      return Outcome::SetAside;
     }
     try {
+      const board::MessageIdentity identity = IdentityOf(reader);
+      const board::ExchangeRecord::Seen seen = record_.Lookup(identity);
+      if (seen.Unconfirmed) {
+        // Stored by this run, or by one stopped before it confirmed the
+        // message: stored unless its index record never reached the disk.
+        if (!base_) base_.emplace(board_, config_);
+        if (base_->Holds(*seen.Unconfirmed)) {
+          reader.Close();
+          return base_->ThisRun(*seen.Unconfirmed) ? Outcome::Duplicate : Outcome::Tossed;
+        }
+      } else if (seen.Known) {
+        reader.Close();
+        return Outcome::Duplicate;
+      }
       MessageText text(reader);
       const StoredMessageHeader header = text.Header();
       if (!base_) base_.emplace(board_, config_);
-      // Only the first file above the mark can be one that a stopped run
-      // stored without raising the mark.
+      // Only the first file taken can be one that a stopped run stored
+      // without raising the mark or recording it.
       const bool replayed = first_ && base_->IsLastMessage(header, text);
       first_ = false;
-      if (!replayed) base_->Append(header, text, reader.SizeBytes() - StoredMessageHeader::Size);
+      if (!replayed) {
+        record_.Add(identity, base_->Append(header, text, reader.SizeBytes() - StoredMessageHeader::Size));
+      } else {
+        record_.Add(identity);
+      }
     } catch (const UnreadableMessage& unreadable) {
       reader.Close();
       SetAside(dir_, file, CannotRead(unreadable.Error));
-      return false;
+      return Outcome::SetAside;
     }
     reader.Close();
-    return true;
+    return Outcome::Tossed;
+  }
+
+  // The identity of the open file's bytes, read through once.
+  static board::MessageIdentity IdentityOf(StoredMessageReader& reader) {
+    try {
+      board::IdentityHasher hasher;
+      reader.RewindToStart();
+      for (std::span<const std::uint8_t> piece; !(piece = reader.NextPiece()).empty();) hasher.Add(piece);
+      return hasher.Identity();
+    } catch (const dos::RuntimeError& e) {
+      throw UnreadableMessage{e.Error()};
+    }
+  }
+
+  void ShowDuplicates() {
+    if (duplicates_ == 0) return;
+    console::LineEnd();
+    ShowBoardLine(" " + IntToText(duplicates_) + (duplicates_ == 1 ? " duplicate skipped" : " duplicates skipped"),
+                  ProgressColour);
   }
 
   // A mark that is a link, or no plain file, is never followed: the board
   // is left as it is.
-  void RefuseMark() {
-    const dos::Refusal refusal = MarkRefusal(dir_);
-    ShowOperation(RefusedFileCell(HighWaterName, refusal), FailureColour);
-    console::ReportOnStandardError("quimail: " + ExpandedMessageDir(dir_) + std::string(HighWaterName) + " is " +
-                                   std::string(dos::RefusalText(refusal)) + ", never followed: board \"" +
-                                   StripAllColorCodes(board_.Description) + "\" not tossed");
+  void RefuseMark(dos::Refusal refusal) {
+    ShowOperation(board::RefusedFileCell(board::HighWaterName, refusal), FailureColour);
+    console::ReportOnStandardError("quimail: " + MarkPath() + " is " + std::string(dos::RefusalText(refusal)) +
+                                   ", never followed: board \"" + StripAllColorCodes(board_.Description) +
+                                   "\" not tossed");
     RaiseExitStatus(1);
   }
+
+  // A damaged or stale mark: a row, standard error, status 1.
+  void ReportUntrustedMark(std::string_view condition, const std::string& why) {
+    ShowFailureRow(" HI-WATER.MRK is " + std::string(condition));
+    console::ReportOnStandardError("quimail: " + MarkPath() + " is " + std::string(condition) + " (" + why +
+                                   "): the files are checked against the board's record of exchanged messages");
+    RaiseExitStatus(1);
+  }
+
+  // The record cannot answer for the files present: nothing is taken in
+  // until the sysop sets the mark.
+  void LeaveForSysop() {
+    ShowFailureRow(" Board left alone: set its mark");
+    console::ReportOnStandardError("quimail: the record of exchanged messages " + record_.FileName() +
+                                   (record_.Empty() ? " is empty" : " began after the oldest file arrived") +
+                                   ", so it cannot say which files of " + board::ExpandedMessageDir(dir_) +
+                                   " were taken in: board \"" + StripAllColorCodes(board_.Description) +
+                                   "\" not tossed; set the mark with q-boards set BOARD mark NUMBER");
+  }
+
+  std::string MarkPath() const { return board::ExpandedMessageDir(dir_) + std::string(board::HighWaterName); }
 
   const records::BoardRecord& board_;
   const records::SystemConfig& config_;
   std::string dir_;
-  HighWaterCounter mark_;
+  board::HighWaterCounter mark_;
+  board::ExchangeRecord record_;
   std::optional<BoardAppender> base_;
   bool first_ = true;
+  std::int32_t duplicates_ = 0;
+  std::uint16_t dealt_with_ = 0;  // the number of the last file dealt with
+  std::chrono::steady_clock::time_point batch_began_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace
@@ -387,5 +533,9 @@ void AddTextLine(dos::RecordFile& text_file, MessageIndexRecord& record, std::st
 void TossBoard(const records::BoardRecord& board, const records::SystemConfig& config) {
   BoardToss(board, config).Run();
 }
+
+namespace testing {
+void SetTossBatch(std::size_t files) { batch_files = files; }
+}  // namespace testing
 
 }  // namespace mail

@@ -72,7 +72,7 @@ run_clang() {
     notes+=("the clang build failed")
     return
   fi
-  local folders="$root/(dos|console|records|mail|initializer|converter|msgblock|boards|news)/"
+  local folders="$root/(dos|console|records|board|mail|initializer|converter|msgblock|boards|news)/"
   if ! run-clang-tidy -j "$jobs" -quiet -p "$dir" "$folders" >"$dir/clang-tidy.log" 2>&1; then
     sed 's/\x1b\[[0-9;]*m//g' "$dir/clang-tidy.log" | grep -E '(warning|error):' | sort -u || true
     notes+=("clang-tidy found problems in the product folders (see $dir/clang-tidy.log)")

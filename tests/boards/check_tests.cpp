@@ -163,11 +163,12 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
          fs::create_symlink(root_ / "elsewhere.mrk", bbs_ / "netmail/hi-water.mrk");
        },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): a symbolic link, so quimail leaves the board alone"},
+           "): a symbolic link, which quimail never follows: it leaves the board alone"},
       {"a hard-linked mark",
-       [&] { fs::create_hard_link(bbs_ / "netmail/hi-water.mrk", root_ / "hard-linked.mrk"); },
+       [&] { fs::create_hard_link(bbs_ / "netmail/hi-water.mrk", root_ / "outside.mrk"); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): a hard link (a file with more than one name), so quimail leaves the board alone"},
+           "): a hard link (the file has another name too), which quimail never writes through: it leaves the "
+           "board alone"},
       {"an index file linked out of the tree",
        [&] {
          fs::rename(bbs_ / "MSGS/GENERAL.IDX", root_ / "elsewhere.idx");
@@ -177,10 +178,19 @@ TEST_F(CheckTest, EveryDamageIsOneLineNamingTheBoardAndTheFile) {
            "): a symbolic link leading out of the BBS's directories, so quimail leaves the board alone"},
       {"a short mark", [&] { Put("netmail/hi-water.mrk", {0x05}); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): 1 byte, short of the two bytes of the mark"},
+           "): 1 byte, not the 2 of the mark: damaged; TOSS takes the files the board's record of exchanged "
+           "messages has not seen"},
       {"an empty mark", [&] { Put("netmail/hi-water.mrk", {}); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
-           "): 0 bytes, short of the two bytes of the mark"},
+           "): 0 bytes, not the 2 of the mark: damaged; TOSS takes the files the board's record of exchanged "
+           "messages has not seen"},
+      {"a stored message file that TOSS sets aside",
+       [&] { fs::create_symlink(root_ / "elsewhere.msg", bbs_ / "netmail/7.msg"); },
+       "C:\\BBS\\NETMAIL\\7.msg (" + HostOf("netmail/7.msg") +
+           "): a symbolic link, never followed; the next TOSS sets it aside as 7.BAD"},
+      {"a half-done purge", [&] { Put("netmail/hi-water.prg", {}); },
+       "C:\\BBS\\NETMAIL\\HI-WATER.PRG (" + HostOf("netmail/hi-water.prg") +
+           "): a half-done PURGE; the next quimail run on this directory finishes it"},
       {"no mark", [&] { fs::remove(bbs_ / "netmail/hi-water.mrk"); },
        "C:\\BBS\\NETMAIL\\HI-WATER.MRK (" + HostOf("netmail/hi-water.mrk") +
            "): missing (the first TOSS or SCAN makes it; PURGE needs it)"},

@@ -28,7 +28,7 @@ TEST(PurgeBoard, DeletesEveryStoredMessageFileAndResetsTheMark) {
 
   EXPECT_EQ(tree.NetFiles(), std::vector<std::string>{"KEEP.TXT"});
   EXPECT_TRUE(fs::is_directory(tree.Net("5.MSG")));
-  EXPECT_EQ(tree.Read("NET", "HI-WATER.MRK"), (Bytes{0x01, 0x00, 0x55}));
+  EXPECT_EQ(tree.Read("NET", "HI-WATER.MRK"), (Bytes{0x01, 0x00})) << "a damaged mark is written whole";
   EXPECT_EQ(mail::State().BoardTally, 6);
   EXPECT_EQ(mail::State().TotalCount, 6);
   EXPECT_EQ(mail::State().DoneCount, 6);

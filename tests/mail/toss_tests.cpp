@@ -1,11 +1,15 @@
 #include "mail/toss.h"
+#include "mail/scan.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -127,8 +131,8 @@ TEST_F(TossBoardTest, FilesAtOrBelowTheMarkAreNotTakenAgain) {
   EXPECT_EQ(mail::State().DoneCount, 2);
 }
 
-// Which files a mark lets through: numbers are the low 16 bits of the name,
-// signed (negative ones never go in), compared with the mark unsigned.
+// Which files a mark lets through: numbers are 1 to 65535, in ascending
+// order, compared with the mark unsigned; a name beyond 65535 is none.
 TEST(TossBoardMark, NumbersAgainstTheMark) {
   const struct {
     const char* what;
@@ -138,7 +142,8 @@ TEST(TossBoardMark, NumbersAgainstTheMark) {
     std::int32_t total;
     std::uint16_t mark_after;
   } cases[] = {
-      {"a mark above 32767 is not negative", 40000, {"5.MSG", "40001.MSG"}, {}, 1, 5},
+      {"a mark above 32767 is not negative", 40000, {"5.MSG", "40001.MSG"}, {"40001.MSG"}, 2, 40001},
+      {"numbers run to 65535", 2, {"65535.MSG", "32768.MSG", "3.MSG"}, {"3.MSG", "32768.MSG", "65535.MSG"}, 3, 65535},
       {"1.MSG is never above a mark of 1", 1, {"0.MSG", "1.MSG", "2.MSG"}, {"2.MSG"}, 1, 2},
       {"a mark of 0 lets 1.MSG in", 0, {"1.MSG"}, {"1.MSG"}, 0, 1},
       {"70000 is no stored message", 100, {"70000.MSG", "101.MSG"}, {"101.MSG"}, 1, 101},
@@ -381,8 +386,10 @@ TEST(TossBoardReplay, AMessageStoredBeforeTheMarkMovedIsNotStoredAgain) {
     mail::TossBoard(tree.board, tree.config);
     mail_test::WriteBytes(tree.Net("3.MSG"), StoredFile("b", "x\r"));
     mail_test::WriteBytes(tree.Net("2.MSG"), StoredFile("a", "One\rTwo\r"));
-    // As if the run had stopped before the mark passed 2.MSG.
+    // As if the run had stopped before the mark passed 2.MSG and before
+    // the board's record took it.
     mail_test::WriteBytes(tree.Find("NET", "HI-WATER.MRK"), {0x01, 0x00});
+    std::filesystem::remove(tree.Find("MSGS", "GENERAL.DUP"));
     mail::State() = {};
     mail::TossBoard(tree.board, tree.config);
     EXPECT_EQ(tree.Read("MSGS", "GENERAL.IDX").size(), c.records * RecordSize) << c.what;
@@ -417,6 +424,205 @@ TEST(TossBoardStop, AKeptStopSignalEndsTheBoardBeforeTheNextFile) {
         std::exit(stopped ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The board's record of exchanged messages: a message the network delivers
+// twice (the same bytes under another number, or the same MSGID with other
+// bytes) is stored once, and the skipped copies are counted on a row.
+TEST(TossBoardDuplicates, AMessageDeliveredTwiceIsStoredOnce) {
+  const struct {
+    const char* what;
+    Bytes first;
+    Bytes again;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"the same bytes", StoredFile("a", "Hello\r"), StoredFile("a", "Hello\r"), {"a"}},
+      {"the same MSGID, other bytes", StoredFile("a", "\x01MSGID: 2:200/1 77\rHello\r"),
+       StoredFile("b", "\x01MSGID: 2:200/1 77\rHello again\r"), {"a"}},
+      {"the same MSGID in lower case", StoredFile("a", "\x01MSGID: 2:200/1 77\rHello\r"),
+       StoredFile("b", "\x01msgid: 2:200/1 77\rHi\r"), {"a"}},
+      {"another MSGID", StoredFile("a", "\x01MSGID: 2:200/1 77\rHello\r"),
+       StoredFile("b", "\x01MSGID: 2:200/1 78\rHello\r"), {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    mail_test::WriteBytes(tree.Net("2.MSG"), c.first);
+    mail::TossBoard(tree.board, tree.config);
+    mail_test::WriteBytes(tree.Net("9.MSG"), c.again);
+    mail::State() = {};
+    mail::TossBoard(tree.board, tree.config);
+    EXPECT_EQ(Senders(tree), c.stored) << c.what;
+    EXPECT_EQ(exchange_test::ScreenShows(" 1 duplicate skipped"), c.stored.size() == 1) << c.what;
+    EXPECT_EQ(tree.Mark(), 9) << c.what;
+    EXPECT_EQ(mail::State().ExitStatus, 0) << c.what;
+  }
+}
+
+// A mark set back to 1 by hand beside 2,000 files already taken in: none is
+// taken again; 10 new files among them are taken, exactly those.
+TEST(TossBoardDuplicates, AMarkSetBackByHandTakesOnlyTheNewFiles) {
+  Tree tree;
+  for (int n = 2; n <= 2001; ++n) {
+    mail_test::WriteBytes(tree.Net(std::to_string(n) + ".MSG"), StoredFile("Old " + std::to_string(n), "x\r"));
+  }
+  mail::TossBoard(tree.board, tree.config);
+  ASSERT_EQ(Senders(tree).size(), 2000u);
+  tree.SetMark(1);
+  mail::State() = {};
+  mail::TossBoard(tree.board, tree.config);
+  EXPECT_EQ(Senders(tree).size(), 2000u);
+  EXPECT_TRUE(exchange_test::ScreenShows(" 2000 duplicates skipped"));
+  EXPECT_EQ(tree.Mark(), 2001);
+
+  tree.SetMark(1);
+  std::vector<std::string> fresh;
+  for (int n = 3000; n < 3010; ++n) {
+    fresh.push_back("New " + std::to_string(n));
+    mail_test::WriteBytes(tree.Net(std::to_string(n) + ".MSG"), StoredFile(fresh.back(), "new\r"));
+  }
+  mail::State() = {};
+  mail::TossBoard(tree.board, tree.config);
+  const std::vector<std::string> senders = Senders(tree);
+  ASSERT_EQ(senders.size(), 2010u);
+  EXPECT_EQ(std::vector<std::string>(senders.begin() + 2000, senders.end()), fresh);
+  EXPECT_EQ(mail::State().DoneCount, 10);
+}
+
+// SCAN's own files are in the record: with the mark damaged, TOSS never
+// takes them for new mail, and takes the one inbound file.
+TEST(TossBoardDuplicates, ScannedFilesAreNeverTakenForNewMailWhenTheMarkIsDamaged) {
+  Tree tree;
+  mail_test::WriteBytes(tree.Net("2.MSG"), StoredFile("In 2", "x\r"));
+  mail::TossBoard(tree.board, tree.config);
+  // A caller's message, for SCAN to write out.
+  Bytes index = tree.Read("MSGS", "GENERAL.IDX");
+  Bytes text = tree.Read("MSGS", "GENERAL.MTX");
+  const Bytes line = mail_test::LineBytes("Local text");
+  Append(index, mail_test::IndexRecordBytes(static_cast<std::uint32_t>(text.size()),
+                                            static_cast<std::uint32_t>(line.size()), 0, "Local"));
+  Append(text, line);
+  mail_test::WriteBytes(tree.Find("MSGS", "GENERAL.IDX"), index);
+  mail_test::WriteBytes(tree.Find("MSGS", "GENERAL.MTX"), text);
+  mail::ScanBoard(tree.board, tree.config);
+  ASSERT_EQ(tree.NetFiles(), (std::vector<std::string>{"2.MSG", "3.msg"}));
+  mail_test::WriteBytes(tree.Net("4.MSG"), StoredFile("In 4", "y\r"));
+  mail_test::WriteBytes(tree.Find("NET", "HI-WATER.MRK"), Bytes(800, 'x'));
+  mail::State() = {};
+  mail::TossBoard(tree.board, tree.config);
+  EXPECT_EQ(Senders(tree), (std::vector<std::string>{"In 2", "Sysop", "In 4"}));
+  EXPECT_TRUE(exchange_test::ScreenShows("HI-WATER.MRK is damaged"));
+  EXPECT_EQ(mail::State().ExitStatus, 1);
+  EXPECT_EQ(tree.Read("NET", "HI-WATER.MRK"), (Bytes{0x04, 0x00}));
+}
+
+}  // namespace
+
+namespace {
+
+struct Unsynced {
+  std::string path;
+  Bytes bytes;
+};
+
+std::vector<Unsynced> ReadJournal(const std::string& name) {
+  std::vector<Unsynced> files;
+  const Bytes all = mail_test::ReadBytes(name);
+  for (std::size_t at = 0; at + 16 <= all.size();) {
+    std::uint64_t sizes[2];
+    std::memcpy(sizes, all.data() + at, sizeof sizes);
+    at += sizeof sizes;
+    Unsynced file{std::string(all.begin() + static_cast<std::ptrdiff_t>(at),
+                              all.begin() + static_cast<std::ptrdiff_t>(at + sizes[0])),
+                  {}};
+    at += sizes[0];
+    file.bytes.assign(all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + sizes[1]));
+    at += sizes[1];
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+// A power cut at host operation k of a TOSS of 300 files (three batches):
+// every combination of the files written since their last sync losing all
+// those writes, then a TOSS again: every message is in the board exactly
+// once, in number order, and the mark is at the last file.
+TEST(TossBoardPowerCut, ACutAtAnyInstantLosesAndDoublesNothing) {
+  constexpr int Files = 300;
+  std::vector<std::string> expected;
+  auto fill = [&](const Tree& tree) {
+    for (int n = 2; n < 2 + Files; ++n) {
+      mail_test::WriteBytes(tree.Net(std::to_string(n) + ".MSG"), StoredFile("From " + std::to_string(n), "Text\r"));
+    }
+  };
+  for (int n = 2; n < 2 + Files; ++n) expected.push_back("From " + std::to_string(n));
+  mail::testing::SetTossBatch(128);
+  std::uint64_t operations = 0;
+  {
+    Tree tree;
+    fill(tree);
+    dos::testing::FailOperation(0, dos::DosError::None);
+    mail::TossBoard(tree.board, tree.config);
+    operations = dos::testing::OperationCount();
+    dos::testing::ResetFaults();
+    ASSERT_EQ(Senders(tree), expected);
+  }
+  int cuts = 0;
+  for (std::uint64_t k = 1; k <= operations; k += operations / 47 + 1) {
+    Tree cut;
+    fill(cut);
+    const std::string journal = cut.Msgs("journal");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      dos::testing::CutPowerAt(k, journal);
+      mail::TossBoard(cut.board, cut.config);
+      ::_exit(3);  // done before operation k
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "cut at " << k;
+    if (WEXITSTATUS(status) == 3) continue;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "cut at " << k;
+    const std::vector<Unsynced> unsynced = ReadJournal(journal);
+    std::filesystem::remove(journal);
+    ++cuts;
+    for (unsigned lost = 0; lost < (1u << unsynced.size()); ++lost) {
+      Tree after;
+      for (const char* dir : {"NET", "MSGS"}) {
+        std::filesystem::remove_all(after.Net("").substr(0, after.Net("").size() - 4) + dir);
+        std::filesystem::copy(cut.Net("").substr(0, cut.Net("").size() - 4) + dir,
+                              after.Net("").substr(0, after.Net("").size() - 4) + dir,
+                              std::filesystem::copy_options::recursive);
+      }
+      for (std::size_t i = 0; i < unsynced.size(); ++i) {
+        if ((lost & (1u << i)) == 0) continue;
+        const std::string from = cut.Net("").substr(0, cut.Net("").size() - 4);
+        ASSERT_EQ(unsynced[i].path.rfind(from, 0), 0u) << unsynced[i].path;
+        const std::string path = after.Net("").substr(0, after.Net("").size() - 4) + unsynced[i].path.substr(from.size());
+        if (std::filesystem::exists(path)) mail_test::WriteBytes(path, unsynced[i].bytes);
+      }
+      mail::State() = {};
+      mail::TossBoard(after.board, after.config);
+      EXPECT_EQ(Senders(after), expected) << "cut at " << k << " of " << operations << ", lost " << lost;
+      // Each message's text is in the text file, whole.
+      const Bytes index = after.Read("MSGS", "GENERAL.IDX");
+      const Bytes text = after.Read("MSGS", "GENERAL.MTX");
+      const Bytes line = mail_test::LineBytes("Text");
+      for (std::size_t n = 0; n < index.size() / RecordSize; ++n) {
+        const Bytes record = Record(index, n);
+        const std::size_t offset = record[0] | record[1] << 8 | record[2] << 16;
+        ASSERT_TRUE(offset + line.size() <= text.size() &&
+                    std::equal(line.begin(), line.end(), text.begin() + static_cast<std::ptrdiff_t>(offset)))
+            << "message " << n + 1 << " after a cut at " << k << ", lost " << lost;
+      }
+      EXPECT_EQ(after.Mark(), 1 + Files) << "cut at " << k << ", lost " << lost;
+    }
+  }
+  EXPECT_GT(cuts, 40);
+  mail::testing::SetTossBatch(2048);
 }
 
 }  // namespace

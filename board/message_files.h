@@ -8,21 +8,30 @@
 
 #include "dos/filesystem.h"
 
-namespace mail {
+namespace board {
 
 struct MessageFile {
   std::string Name;     // name and extension as the directory holds them
-  std::int16_t Number;  // MessageNumber of the name
+  std::uint16_t Number;  // MessageNumber of the name; 0: no stored message number
   std::uint8_t Attributes = 0;  // DOS attributes as listed
   dos::EntryKind Kind = dos::EntryKind::File;  // the entry itself, a link not followed
+  std::int64_t Modified = 0;  // when its data last changed, seconds since 1970
+  std::int64_t Size = 0;      // bytes (a link's target's)
 };
 
-// The message number of a file name: TextToInt of the part before ".MSG"
-// (so 32768..65535 come out negative and are ignored wherever numbers are
-// compared). A name whose value lies outside 0..65535 ("70000.MSG") is no
-// stored message and gets 0, as a name that is not a number does: it is
-// never tossed and never moves the mark, where its low 16 bits would.
-std::int16_t MessageNumber(std::string_view file_name);
+// Why TOSS sets the listed entry aside (as <number>.BAD) instead of reading
+// it: a symbolic link, anything else that is no plain file, or a file
+// shorter than the 190-byte header; empty when it is read. (An entry may
+// still turn out unreadable when it is opened.)
+std::string_view SetAsideReason(const MessageFile& file);
+
+// The message number of a file name: the part before ".MSG" read as a
+// number (leading blanks, a '+', decimal digits or '$' and hexadecimal
+// ones), 1 to 65535. A name that is not a number, or whose value lies
+// outside 0..65535 ("70000.MSG", "-3.MSG"), is no stored message and gets
+// 0: it is never tossed and never moves the mark, where its low 16 bits
+// would.
+std::uint16_t MessageNumber(std::string_view file_name);
 
 // The name a stored message file is set aside under: its base name with the
 // extension ".BAD" ("12.MSG" gives "12.BAD").
@@ -41,7 +50,7 @@ std::string ExpandedMessageDir(std::string_view dir);
 std::string FileOperationText(std::string_view verb, std::string_view name);
 
 // The files in the order tossing takes them: ascending message number, equal
-// numbers by name; the files numbered 0 or negative come last, by name.
+// numbers by name; the files numbered 0 come last, by name.
 void SortForToss(std::vector<MessageFile>& files);
 
-}  // namespace mail
+}  // namespace board

@@ -1,14 +1,13 @@
-#include "mail/high_water.h"
+#include "board/mark.h"
 
 #include <array>
 
 #include "dos/file.h"
 #include "dos/filesystem.h"
 #include "dos/whole_file.h"
-#include "mail/message_dir.h"
 #include "records/codec.h"
 
-namespace mail {
+namespace board {
 
 namespace {
 
@@ -46,23 +45,52 @@ void WriteWord(dos::RecordFile& file, std::uint16_t value) {
 }
 
 // Opens the existing mark file for reading and writing, never through a
-// symbolic link; false when there is none.
+// link; false when there is none.
 bool OpenExisting(dos::RecordFile& file, std::string_view dir) {
+  if (MarkRefusal(dir) != dos::Refusal::None) FailOpening(dir, dos::DosError::AccessDenied);
   const dos::DosError error = file.TryOpen(MarkName(dir), WordSize, dos::Access::ReadWrite, dos::Links::Refuse);
   if (error == dos::DosError::FileNotFound) return false;
   if (error != dos::DosError::None) FailOpening(dir, error);
   return true;
 }
 
-// Creates the mark holding `value`, written whole (dos::WriteWhole), so
-// that it never exists shorter than its word.
-void CreateWhole(std::string_view dir, std::uint16_t value) {
-  std::array<std::uint8_t, WordSize> bytes{};
-  records::PutU16(bytes, 0, value);
-  dos::WriteWhole(MarkName(dir), bytes);
+}  // namespace
+
+MarkState InspectMark(std::string_view dir) {
+  MarkState state;
+  for (const dos::DirEntry& entry : dos::FindAll(MarkName(dir), dos::attr::AnyFile | dos::attr::Directory)) {
+    state.Size = entry.size;
+    if (entry.kind == dos::EntryKind::Link) {
+      state.Condition = MarkCondition::SymbolicLink;
+    } else if (entry.kind != dos::EntryKind::File) {
+      state.Condition = MarkCondition::NotAFile;
+    } else if (entry.links > 1) {
+      state.Condition = MarkCondition::HardLink;
+    } else if (entry.size != static_cast<std::int64_t>(WordSize)) {
+      state.Condition = MarkCondition::Damaged;
+    } else {
+      state.Condition = MarkCondition::Sound;
+      dos::RecordFile file;
+      if (file.TryOpen(MarkName(dir), WordSize, dos::Access::Read, dos::Links::Refuse) == dos::DosError::None) {
+        state.Value = ReadWord(file);
+        file.Close();
+      } else {
+        state.Condition = MarkCondition::NotAFile;  // replaced since the listing, or unreadable
+      }
+    }
+    return state;
+  }
+  return state;
 }
 
-}  // namespace
+dos::Refusal RefusalOf(MarkCondition condition) {
+  switch (condition) {
+    case MarkCondition::SymbolicLink: return dos::Refusal::SymbolicLink;
+    case MarkCondition::HardLink: return dos::Refusal::HardLink;
+    case MarkCondition::NotAFile: return dos::Refusal::NotPlainFile;
+    default: return dos::Refusal::None;
+  }
+}
 
 dos::Refusal MarkRefusal(std::string_view dir) { return dos::InPlaceRefusal(MarkName(dir), dos::Links::Refuse); }
 
@@ -79,20 +107,54 @@ std::string RefusedFileCell(std::string_view file_name, dos::Refusal refusal) {
 
 std::uint16_t HighestMessageNumber(const std::vector<MessageFile>& files) {
   std::uint16_t highest = 0;
-  for (const MessageFile& file : files) {
-    if (file.Number >= 0 && static_cast<std::uint16_t>(file.Number) > highest) {
-      highest = static_cast<std::uint16_t>(file.Number);
-    }
-  }
+  for (const MessageFile& file : files) highest = std::max(highest, file.Number);
   return highest == 0 ? 1 : highest;
+}
+
+bool IsStale(std::uint16_t mark, const std::vector<MessageFile>& files) {
+  bool numbered = false;
+  for (const MessageFile& file : files) {
+    if (file.Number == 0) continue;
+    if (file.Number >= mark) return false;
+    numbered = true;
+  }
+  return numbered;
+}
+
+MarkTrust TrustOf(const MarkState& mark, const std::vector<MessageFile>& files) {
+  if (mark.Condition == MarkCondition::Damaged) return MarkTrust::Damaged;
+  if (mark.Condition == MarkCondition::Sound && IsStale(mark.Value, files)) return MarkTrust::Stale;
+  return MarkTrust::Trusted;
+}
+
+std::string_view TrustName(MarkTrust trust) {
+  switch (trust) {
+    case MarkTrust::Damaged: return "damaged";
+    case MarkTrust::Stale: return "stale";
+    default: return {};
+  }
+}
+
+void WriteSoundMark(std::string_view dir, std::uint16_t value) {
+  std::array<std::uint8_t, WordSize> bytes{};
+  records::PutU16(bytes, 0, value);
+  dos::WriteWhole(MarkName(dir), bytes);
+}
+
+bool RemoveStrayMarkWork(std::string_view dir) {
+  const std::string work = InDir(dir, MarkWorkName);
+  if (!dos::GetAttributes(work).has_value()) return false;
+  (void)dos::TrySetAttributes(work, 0);
+  return dos::TryDelete(work) == dos::DosError::None;
 }
 
 void SetHighWaterFromFiles(std::string_view dir) { SetHighWaterFromFiles(dir, ListMessageFiles(dir)); }
 
 void SetHighWaterFromFiles(std::string_view dir, const std::vector<MessageFile>& files) {
   const std::uint16_t highest = HighestMessageNumber(files);
+  if (InspectMark(dir).Condition == MarkCondition::Damaged) return WriteSoundMark(dir, highest);
   dos::RecordFile mark;
-  if (!OpenExisting(mark, dir)) return CreateWhole(dir, highest);
+  if (!OpenExisting(mark, dir)) return WriteSoundMark(dir, highest);
   WriteWord(mark, highest);
   mark.Close();
 }
@@ -100,7 +162,7 @@ void SetHighWaterFromFiles(std::string_view dir, const std::vector<MessageFile>&
 std::uint16_t ReadHighWater(std::string_view dir) {
   dos::RecordFile mark;
   if (!OpenExisting(mark, dir)) {
-    CreateWhole(dir, 1);
+    WriteSoundMark(dir, 1);
     return 1;
   }
   const std::uint16_t value = ReadWord(mark);
@@ -121,10 +183,11 @@ HighWaterCounter::HighWaterCounter(std::string_view dir) {
 }
 
 dos::DosError HighWaterCounter::TryOpenOrCreate(std::string_view dir) {
+  if (MarkRefusal(dir) != dos::Refusal::None) return dos::DosError::AccessDenied;
   const dos::DosError error = file_.TryOpen(MarkName(dir), WordSize, dos::Access::ReadWrite, dos::Links::Refuse);
   if (error == dos::DosError::AccessDenied && MarkRefusal(dir) != dos::Refusal::None) return error;
   if (error == dos::DosError::FileNotFound) {
-    CreateWhole(dir, 1);
+    WriteSoundMark(dir, 1);
     if (!OpenExisting(file_, dir)) dos::Fail(dos::DosError::FileNotFound, "opening", MarkName(dir));
   } else if (error != dos::DosError::None) {
     FailOpening(dir, error);
@@ -144,6 +207,8 @@ void HighWaterCounter::Store(std::uint16_t value) {
   file_.Flush();
 }
 
+void HighWaterCounter::Sync() { file_.Sync(); }
+
 void HighWaterCounter::Close() { file_.Close(); }
 
 void StoreHighWater(std::string_view dir, std::uint16_t value) {
@@ -153,4 +218,4 @@ void StoreHighWater(std::string_view dir, std::uint16_t value) {
   mark.Close();
 }
 
-}  // namespace mail
+}  // namespace board

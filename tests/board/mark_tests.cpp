@@ -1,4 +1,4 @@
-#include "mail/high_water.h"
+#include "board/mark.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "dos/fault.h"
 
 #include "dos/error.h"
-#include "mail/message_dir.h"
-#include "mail_fixture.h"
+#include "board/message_files.h"
+#include "mail/mail_fixture.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST(HighWater, SetFromFilesTakesTheHighestNumber) {
       {{"3.MSG", "10.MSG", "README.MSG"}, 10},
       {{"README.MSG", "0.MSG"}, 1},
       {{"70000.MSG", "65536.MSG"}, 1},  // beyond 65535: no stored message, never the mark
-      {{"40000.MSG", "5.MSG"}, 5},  // 40000 reads as negative: ignored
+      {{"40000.MSG", "5.MSG"}, 40000},  // numbers run to 65535
+      {{"65535.MSG", "32768.MSG"}, 65535},
       {{"12.msg", "7.Msg"}, 12},  // any letter case
       {{"32767.MSG", "2.MSG"}, 32767},
       {{"8.MSG.bak", "9.txt", "11.MSG"}, 11},
@@ -39,17 +40,20 @@ TEST(HighWater, SetFromFilesTakesTheHighestNumber) {
     TempDir dir;
     for (const auto& name : files) mail_test::WriteBytes(dir.File(name), Bytes(190, 0));
     std::filesystem::create_directory(dir.File("99.MSG"));  // a directory never counts
-    mail::SetHighWaterFromFiles(dir.Dir());
+    board::SetHighWaterFromFiles(dir.Dir());
     EXPECT_EQ(MarkBytesValue(dir), mark) << files.size() << " files";
   }
 }
 
-TEST(HighWater, SetFromFilesKeepsBytesAfterTheFirstWord) {
-  TempDir dir;
-  mail_test::WriteBytes(dir.File("hi-water.mrk"), {0x09, 0x00, 0xAA, 0xBB});
-  mail_test::WriteBytes(dir.File("4.MSG"), Bytes(190, 0));
-  mail::SetHighWaterFromFiles(dir.Dir());
-  EXPECT_EQ(mail_test::ReadBytes(dir.File("hi-water.mrk")), (Bytes{0x04, 0x00, 0xAA, 0xBB}));
+// A mark is exactly its two bytes: one of another size is written anew.
+TEST(HighWater, SetFromFilesWritesADamagedMarkWhole) {
+  for (const Bytes& damaged : {Bytes{}, Bytes{0x09}, Bytes{0x09, 0x00, 0xAA, 0xBB}, Bytes(800, 'x')}) {
+    TempDir dir;
+    mail_test::WriteBytes(dir.File("hi-water.mrk"), damaged);
+    mail_test::WriteBytes(dir.File("4.MSG"), Bytes(190, 0));
+    board::SetHighWaterFromFiles(dir.Dir());
+    EXPECT_EQ(mail_test::ReadBytes(dir.File("hi-water.mrk")), (Bytes{0x04, 0x00})) << damaged.size() << " bytes";
+  }
 }
 
 TEST(HighWater, SetFromAListingIgnoresFilesThatArrivedAfterIt) {
@@ -57,18 +61,18 @@ TEST(HighWater, SetFromAListingIgnoresFilesThatArrivedAfterIt) {
   // drops in meanwhile stays above the mark and is tossed by the next run.
   TempDir dir;
   mail_test::WriteBytes(dir.File("6.MSG"), Bytes(190, 0));
-  const std::vector<mail::MessageFile> listed = mail::ListMessageFiles(dir.Dir());
+  const std::vector<board::MessageFile> listed = board::ListMessageFiles(dir.Dir());
   mail_test::WriteBytes(dir.File("7.MSG"), Bytes(190, 0));
-  mail::SetHighWaterFromFiles(dir.Dir(), listed);
+  board::SetHighWaterFromFiles(dir.Dir(), listed);
   EXPECT_EQ(MarkBytesValue(dir), 6);
 }
 
 TEST(HighWater, ReadCreatesAMissingMarkWithOne) {
   TempDir dir;
-  EXPECT_EQ(mail::ReadHighWater(dir.Dir()), 1);
+  EXPECT_EQ(board::ReadHighWater(dir.Dir()), 1);
   EXPECT_EQ(mail_test::ReadBytes(dir.File("hi-water.mrk")), (Bytes{0x01, 0x00}));
   mail_test::WriteBytes(dir.File("hi-water.mrk"), {0x2A, 0x01, 0x07});
-  EXPECT_EQ(mail::ReadHighWater(dir.Dir()), 0x012A);
+  EXPECT_EQ(board::ReadHighWater(dir.Dir()), 0x012A);
 }
 
 TEST(HighWater, NextMessageNumberRaisesAndWraps) {
@@ -84,7 +88,7 @@ TEST(HighWater, NextMessageNumberRaisesAndWraps) {
   for (const auto& [before, next, after] : cases) {
     TempDir dir;
     mail_test::WriteBytes(dir.File("HI-WATER.MRK"), before);
-    EXPECT_EQ(mail::NextMessageNumber(dir.Dir()), next);
+    EXPECT_EQ(board::NextMessageNumber(dir.Dir()), next);
     EXPECT_EQ(mail_test::ReadBytes(dir.File("HI-WATER.MRK")), after);
   }
 }
@@ -98,7 +102,7 @@ TEST(HighWater, NextMessageNumberNeedsTheMarkFile) {
   for (const auto& [mark, error] : cases) {
     if (!mark.empty()) mail_test::WriteBytes(dir.File("HI-WATER.MRK"), mark);
     try {
-      mail::NextMessageNumber(dir.Dir());
+      board::NextMessageNumber(dir.Dir());
       ADD_FAILURE() << "no run-time error";
     } catch (const dos::RuntimeError& e) {
       EXPECT_EQ(e.Error(), error);
@@ -115,10 +119,10 @@ TEST(HighWater, ALinkedMarkIsNeverFollowed) {
     const char* what;
     std::function<void(const std::string&)> call;
   } calls[] = {
-      {"SetHighWaterFromFiles", [](const std::string& dir) { mail::SetHighWaterFromFiles(dir); }},
-      {"ReadHighWater", [](const std::string& dir) { mail::ReadHighWater(dir); }},
-      {"NextMessageNumber", [](const std::string& dir) { mail::NextMessageNumber(dir); }},
-      {"StoreHighWater", [](const std::string& dir) { mail::StoreHighWater(dir, 1); }},
+      {"SetHighWaterFromFiles", [](const std::string& dir) { board::SetHighWaterFromFiles(dir); }},
+      {"ReadHighWater", [](const std::string& dir) { board::ReadHighWater(dir); }},
+      {"NextMessageNumber", [](const std::string& dir) { board::NextMessageNumber(dir); }},
+      {"StoreHighWater", [](const std::string& dir) { board::StoreHighWater(dir, 1); }},
   };
   for (const auto& [what, call] : calls) {
     for (const bool dangling : {false, true}) {
@@ -128,7 +132,7 @@ TEST(HighWater, ALinkedMarkIsNeverFollowed) {
       if (!dangling) mail_test::WriteBytes(outside.File("target"), target);
       std::filesystem::create_symlink(outside.File("target"), dir.File("HI-WATER.MRK"));
       mail_test::WriteBytes(dir.File("9.MSG"), Bytes(190, 0));
-      EXPECT_EQ(mail::MarkRefusal(dir.Dir()), dos::Refusal::SymbolicLink) << what;
+      EXPECT_EQ(board::MarkRefusal(dir.Dir()), dos::Refusal::SymbolicLink) << what;
       try {
         call(dir.Dir());
         ADD_FAILURE() << what << " went through the link";
@@ -160,7 +164,7 @@ TEST(HighWater, AMissingMarkIsCreatedWhole) {
     mail_test::WriteBytes(dir.File("12.MSG"), Bytes(190, 0));
     dos::testing::FailOperation(k, dos::DosError::DiskWriteError);
     try {
-      mail::SetHighWaterFromFiles(dir.Dir());
+      board::SetHighWaterFromFiles(dir.Dir());
     } catch (const dos::RuntimeError&) {
     }
     finished = dos::testing::OperationCount() < k;
@@ -179,18 +183,18 @@ TEST(HighWater, AMissingMarkIsCreatedWhole) {
 }
 
 TEST(MessageDirectory, OrdersFilesForTossing) {
-  std::vector<mail::MessageFile> files;
+  std::vector<board::MessageFile> files;
   for (const std::string name : {"NOTES.MSG", "10.MSG", "007.MSG", "2.msg", "7.MSG", "40000.MSG",
                                  "65543.MSG", "0.MSG", "ABC.MSG"}) {
-    files.push_back({name, mail::MessageNumber(name)});
+    files.push_back({name, board::MessageNumber(name)});
   }
-  mail::SortForToss(files);
+  board::SortForToss(files);
   std::vector<std::string> names;
   for (const auto& f : files) names.push_back(f.Name);
   // 65543 lies beyond 65535: no stored message, so it goes last with the
   // names that are not numbers, where its low 16 bits would make it 7.
-  EXPECT_EQ(names, (std::vector<std::string>{"2.msg", "007.MSG", "7.MSG", "10.MSG", "0.MSG",
-                                             "40000.MSG", "65543.MSG", "ABC.MSG", "NOTES.MSG"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"2.msg", "007.MSG", "7.MSG", "10.MSG", "40000.MSG",
+                                             "0.MSG", "65543.MSG", "ABC.MSG", "NOTES.MSG"}));
 }
 
 }  // namespace

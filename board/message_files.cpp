@@ -1,30 +1,54 @@
-#include "mail/message_dir.h"
+#include "board/message_files.h"
 
 #include <algorithm>
 #include <tuple>
 
 #include "dos/filesystem.h"
-#include "mail/text.h"
 
-namespace mail {
+namespace board {
 
 namespace {
 
 constexpr std::string_view Pattern = "*.MSG";
+constexpr std::uint32_t HighestNumber = 65535;
 
 std::string_view BaseName(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
   return dot == std::string_view::npos ? file_name : file_name.substr(0, dot);
 }
 
-constexpr std::int32_t HighestNumber = 65535;
+int DigitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 }  // namespace
 
-std::int16_t MessageNumber(std::string_view file_name) {
-  const std::string_view base = BaseName(file_name);
-  const std::int32_t value = TextToLong(base);
-  return value < 0 || value > HighestNumber ? 0 : TextToInt(base);
+std::uint16_t MessageNumber(std::string_view file_name) {
+  std::string_view text = BaseName(file_name);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const bool hex = !text.empty() && text.front() == '$';
+  if (hex) text.remove_prefix(1);
+  if (text.empty()) return 0;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    const int digit = DigitValue(c, hex);
+    if (digit < 0) return 0;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    if (value > HighestNumber) return 0;
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+std::string_view SetAsideReason(const MessageFile& file) {
+  constexpr std::int64_t HeaderSize = 190;
+  if (file.Kind == dos::EntryKind::Link) return "a symbolic link, never followed";
+  if (file.Kind != dos::EntryKind::File) return "not a plain file";
+  if (file.Size < HeaderSize) return "shorter than its 190-byte header";
+  return {};
 }
 
 std::string SetAsideName(std::string_view file_name) {
@@ -39,8 +63,8 @@ std::vector<MessageFile> ListMessageFiles(std::string_view dir) {
   std::vector<MessageFile> files;
   for (dos::DirEntry& entry : dos::FindAll(dos::ExpandPath(pattern), dos::attr::AnyFile)) {
     if (entry.IsDirectory()) continue;
-    const std::int16_t number = MessageNumber(entry.name);
-    files.push_back({std::move(entry.name), number, entry.attributes, entry.kind});
+    const std::uint16_t number = MessageNumber(entry.name);
+    files.push_back({std::move(entry.name), number, entry.attributes, entry.kind, entry.modified, entry.size});
   }
   return files;
 }
@@ -70,4 +94,4 @@ void SortForToss(std::vector<MessageFile>& files) {
                    [&](const MessageFile& a, const MessageFile& b) { return key(a) < key(b); });
 }
 
-}  // namespace mail
+}  // namespace board
