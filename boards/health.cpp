@@ -309,7 +309,7 @@ std::vector<std::string> WrittenFilesOf(std::string_view message_path, const rec
   }
   if (board.NetType == 1 && !board.NetMailPath.empty() && board.NetMailPath.back() == '\\') {
     names.push_back(board.NetMailPath);
-    names.push_back(board.NetMailPath + std::string(mail::HighWaterName));
+    names.push_back(board.NetMailPath + std::string(board::HighWaterName));
   }
   return names;
 }

@@ -15,6 +15,7 @@
 #include "mail/board_screen.h"
 #include "mail/message_base.h"
 #include "mail/text.h"
+#include "records/config_location.h"
 
 namespace mail {
 
@@ -202,8 +203,8 @@ void ConfineLinks(LoadedConfig& loaded) {
   dos::AllowLinksInto(records::BbsHomeName());
   dos::AllowLinksInto(loaded.Config.SystemPath);
   dos::AllowLinksInto(loaded.Config.MessagePath);
-  for (std::int32_t board_number = 1; board_number <= loaded.Boards.Size(); ++board_number) {
-    const records::BoardRecord board = ReadBoard(loaded.Boards, board_number);
+  for (std::int32_t board_number = 1; board_number <= board::BoardCount(loaded); ++board_number) {
+    const records::BoardRecord board = board::ReadBoard(loaded, board_number);
     if (board.NetMailPath.empty()) continue;
     dos::AllowLinksInto(board.NetMailPath);
     dos::RefuseLinksIn(board.NetMailPath);

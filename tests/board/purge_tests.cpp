@@ -72,7 +72,7 @@ TEST(InspectMark, ToldSoundOnlyForTwoBytesWithOneLink) {
     if (c.hard_link) fs::create_hard_link(dir.File("hi-water.mrk"), dir.File("outside"));
     const board::MarkState state = board::InspectMark(dir.Dir());
     EXPECT_EQ(state.Condition, c.condition) << c.what;
-    EXPECT_EQ(board::MarkRefusal(dir.Dir()).empty(), c.condition != board::MarkCondition::HardLink) << c.what;
+    EXPECT_EQ(board::MarkRefusal(dir.Dir()) == dos::Refusal::None, c.condition != board::MarkCondition::HardLink) << c.what;
   }
   TempDir dir;
   EXPECT_EQ(board::InspectMark(dir.Dir()).Condition, board::MarkCondition::Missing);
