@@ -244,6 +244,7 @@ ExchangeRecord ExchangeRecord::Load(std::string_view message_path, std::string_v
     const Place where{static_cast<std::int32_t>(GetU32(bytes, at + 20)), static_cast<std::int32_t>(GetU32(bytes, at + 24))};
     record.entries_.push_back({{GetU64(bytes, at), GetU64(bytes, at + 8)}, GetU32(bytes, at + 16), where});
   }
+  record.loaded_ = record.entries_.size();
   record.Index();
   return record;
 }
@@ -271,8 +272,9 @@ bool ExchangeRecord::Knows(const MessageIdentity& identity) const { return Find(
 ExchangeRecord::Seen ExchangeRecord::Lookup(const MessageIdentity& identity) const {
   const Entry* entry = Find(identity);
   if (entry == nullptr) return {};
-  if (entry->Where.Record < 0 || static_cast<std::size_t>(entry - entries_.data()) < confirmed_) return {true, {}};
-  return {true, entry->Where};
+  const auto at = static_cast<std::size_t>(entry - entries_.data());
+  if (entry->Where.Record < 0 || at < confirmed_) return {true, at >= loaded_, {}};
+  return {true, at >= loaded_, entry->Where};
 }
 
 std::array<std::uint8_t, EntrySize> EncodeEntry(const MessageIdentity& identity, std::uint32_t added,
@@ -340,6 +342,7 @@ void ExchangeRecord::Close() {
     const std::size_t dropped = entries_.size() - Capacity;
     entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(dropped));
     confirmed_ = confirmed_ > dropped ? confirmed_ - dropped : 0;
+    loaded_ = loaded_ > dropped ? loaded_ - dropped : 0;
     // What dropped out can no longer be answered for.
     covers_from_ = std::max<std::int64_t>(covers_from_, entries_.front().Added);
     Index();

@@ -82,6 +82,7 @@ class ExchangeRecord {
   using Place = StoredPlace;
   struct Seen {
     bool Known = false;
+    bool ThisRun = false;  // added since the record was loaded
     std::optional<Place> Unconfirmed;
   };
   Seen Lookup(const MessageIdentity& identity) const;
@@ -130,6 +131,7 @@ class ExchangeRecord {
   std::int64_t covers_from_ = 0;
   std::vector<Entry> entries_;
   std::size_t confirmed_ = 0;  // entries before this one are of stored messages
+  std::size_t loaded_ = 0;     // entries read by Load
   // The newest entry of each hash.
   std::unordered_map<std::uint64_t, std::size_t> contents_;
   std::unordered_map<std::uint64_t, std::size_t> message_ids_;

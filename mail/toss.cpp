@@ -229,18 +229,11 @@ class BoardAppender {
     pending_.clear();
   }
 
-  // True when the base holds (or this run has stored) a message at `place`.
+  // True when the base held a message at `place` when it was opened.
   bool Holds(board::StoredPlace place) {
-    if (place.Record < 0) return false;
-    if (place.Record >= next_record_) {
-      const auto at = static_cast<std::size_t>(place.Record - next_record_);
-      return at < pending_.size() && pending_[at].TextOffset == place.TextOffset;
-    }
+    if (place.Record < 0 || place.Record >= first_record_) return false;
     return ReadIndexRecord(index_file_, place.Record).TextOffset == place.TextOffset;
   }
-
-  // True when `place` was given by this run.
-  bool ThisRun(board::StoredPlace place) const { return place.Record >= first_record_; }
 
   void Close() {
     text_file_.Close();
@@ -427,13 +420,17 @@ class BoardToss {
     try {
       const board::MessageIdentity identity = IdentityOf(reader);
       const board::ExchangeRecord::Seen seen = record_.Lookup(identity);
+      if (seen.Known && seen.ThisRun) {
+        reader.Close();
+        return Outcome::Duplicate;
+      }
       if (seen.Unconfirmed) {
-        // Stored by this run, or by one stopped before it confirmed the
-        // message: stored unless its index record never reached the disk.
+        // Stored by a run stopped before it confirmed the message: stored
+        // unless its index record never reached the disk.
         if (!base_) base_.emplace(board_, config_);
         if (base_->Holds(*seen.Unconfirmed)) {
           reader.Close();
-          return base_->ThisRun(*seen.Unconfirmed) ? Outcome::Duplicate : Outcome::Tossed;
+          return Outcome::Tossed;
         }
       } else if (seen.Known) {
         reader.Close();
