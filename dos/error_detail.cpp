@@ -100,6 +100,22 @@ std::string AccessDetail(const std::string& host_path) {
 
 void NoteHostError(int code, DosError error) { Noted() = {code, error}; }
 
+namespace {
+
+// The host path of the file an error names, when the caller gave none: the
+// leading DOS name resolved, or `reason` set when its drive is not mapped.
+void FindHostPath(std::string_view dos_name, std::string& path, std::string& reason) {
+  const std::string_view name = LeadingDosName(dos_name);
+  if (name.empty()) return;
+  if (Locate(name).error == DosError::PathNotFound) {
+    reason = "drive " + std::string(name.substr(0, 2)) + " is not mapped in QUI_DRIVES";
+  } else {
+    path = Resolve(name).host_path;
+  }
+}
+
+}  // namespace
+
 std::string HostDetail(DosError error, std::string_view operation, std::string_view dos_name,
                        std::string_view host_path) {
   const int code = TakeNotedCode(error);
@@ -111,15 +127,7 @@ std::string HostDetail(DosError error, std::string_view operation, std::string_v
     dos_name.remove_prefix(to + 4);
     path.clear();
   }
-  if (path.empty()) {
-    if (const std::string_view name = LeadingDosName(dos_name); !name.empty()) {
-      if (Locate(name).error == DosError::PathNotFound) {
-        reason = "drive " + std::string(name.substr(0, 2)) + " is not mapped in QUI_DRIVES";
-      } else {
-        path = Resolve(name).host_path;
-      }
-    }
-  }
+  if (path.empty()) FindHostPath(dos_name, path, reason);
   struct stat info {};
   if (reason.empty() && !path.empty() && (error == DosError::FileNotFound || error == DosError::PathNotFound)) {
     if (const int missing = host::Stat(path, info); missing != 0) reason = LowerFirst(std::strerror(missing));

@@ -140,7 +140,7 @@ std::vector<std::string> IgnoredParameterLines(const std::vector<std::string>& p
   bool chosen = false;
   for (const std::string& parameter : parameters) {
     const std::string reason = IgnoredReason(parameter, chosen, settings);
-    if (!reason.empty()) lines.push_back("quimail: \"" + parameter + "\" " + reason);
+    if (!reason.empty()) lines.push_back(std::string("quimail: \"").append(parameter).append("\" ").append(reason));
     const std::string upper = UpperCase(parameter);
     for (const auto& [word, operation] : CommandWords) chosen = chosen || upper == word;
   }
