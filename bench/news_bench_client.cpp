@@ -15,7 +15,7 @@
 // The client acknowledges every segment at once (TCP_QUICKACK), see fill().
 // With --first it only connects (retrying until the server listens) and
 // sends GROUP: first_group= since_start= (from this program's start, which
-// the script starts beside the server).
+// the script starts beside the server) hwm_kb=.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -223,7 +223,9 @@ int main(int argc, char** argv) {
   if (first) {
     auto asked = Clock::now();
     select_group(server, group);
-    std::printf("first_group=%.4f since_start=%.4f\n", seconds_since(asked), seconds_since(start));
+    double answered = seconds_since(asked), since_start = seconds_since(start);
+    std::printf("first_group=%.4f since_start=%.4f hwm_kb=%ld\n", answered, since_start,
+                pid > 0 ? peak_memory_kb(pid) : 0L);
     server.send("QUIT");
     return 0;
   }

@@ -1,13 +1,16 @@
-"""Messages for bench/news_bench.sh, the same ones for every news server:
-a FidoNet type-2 packet of COUNT echomail messages of the area NEWS.BENCH
-(crashmail tosses it into a *.msg area for quimail TOSS and into a JAM area
-for jamnntpd), and the same messages as an rnews batch of news articles of
-one group for INN. The messages differ in length (4 to 40 lines), writer,
-recipient and subject; one in four answers an earlier one and quotes it.
+"""Messages for bench/news_bench.sh, the same ones for every news server,
+written into DIRECTORY: messages.pkt, a FidoNet type-2 packet of COUNT
+echomail messages of the area NEWS.BENCH, which crashmail tosses into the
+board's *.msg directory for quimail TOSS; messages-twice.pkt, each message
+twice in a row, which crashmail tosses into the JAM area of jamnntpd (see
+bench/news_bench.sh for why); and articles.rnews, the same messages as an
+rnews batch of news articles of GROUP for INN. The messages differ in
+length (4 to 40 lines), writer, recipient and subject; one in four answers
+an earlier one and quotes it.
 
-  news_bench_gen.py packet FILE COUNT [COPIES]
-  news_bench_gen.py rnews FILE COUNT GROUP
+  news_bench_gen.py DIRECTORY COUNT GROUP
 """
+import os
 import random
 import struct
 import sys
@@ -48,36 +51,42 @@ def messages(count):
         yield n, writer, recipient, subject[:72], START + n * 397, lines
 
 
-def packet(path, count, copies=1):
-    out = bytearray(struct.pack('<12H', 2, 1, 2025, 0, 6, 8, 0, 0, 0, 2, 200, 200))
-    out += bytes(58 - len(out))
-    for n, writer, recipient, subject, written, lines in messages(count):
-        text = [f'AREA:{AREA}', f'\x01MSGID: 2:200/2 {n + 1:08x}'] + lines + ['SEEN-BY: 200/1 2', '\x01PATH: 200/2']
-        message = struct.pack('<7H', 2, 2, 1, 200, 200, 0, 0)
-        message += time.strftime('%d %b %y  %H:%M:%S', time.localtime(written)).encode() + b'\0'
-        message += recipient.encode() + b'\0' + writer.encode() + b'\0' + subject.encode() + b'\0'
-        out += (message + '\r'.join(text).encode('cp437') + b'\r\0') * copies
-    out += b'\0\0'
-    open(path, 'wb').write(out)
+def packet_message(n, writer, recipient, subject, written, lines):
+    message = struct.pack('<7H', 2, 2, 1, 200, 200, 0, 0)
+    message += time.strftime('%d %b %y  %H:%M:%S', time.localtime(written)).encode() + b'\0'
+    message += recipient.encode() + b'\0' + writer.encode() + b'\0' + subject.encode() + b'\0'
+    text = [f'AREA:{AREA}', f'\x01MSGID: 2:200/2 {n + 1:08x}'] + lines + ['SEEN-BY: 200/1 2', '\x01PATH: 200/2']
+    return message + '\r'.join(text).encode('cp437') + b'\r\0'
 
 
-def rnews(path, count, group):
-    with open(path, 'wb') as f:
-        for n, writer, recipient, subject, written, lines in messages(count):
-            address = writer.replace(' ', '_') + '@f2.n200.z2.fidonet.org'
-            head = [f'Path: bench!not-for-mail', f'From: {writer} <{address}>', f'Newsgroups: {group}',
-                    f'Subject: {subject}', 'Date: ' + time.strftime('%a, %d %b %Y %H:%M:%S %z', time.localtime(written)),
-                    f'Message-ID: <{n + 1:08x}.bench@fidonet.example>', f'X-Comment-To: {recipient}',
-                    'Content-Type: text/plain; charset=UTF-8']
-            article = ('\n'.join(head) + '\n\n' + '\n'.join(lines) + '\n').encode()
-            f.write(b'#! rnews %d\n' % len(article) + article)
+def article(n, writer, recipient, subject, written, lines, group):
+    address = writer.replace(' ', '_') + '@f2.n200.z2.fidonet.org'
+    head = ['Path: bench!not-for-mail', f'From: {writer} <{address}>', f'Newsgroups: {group}',
+            f'Subject: {subject}', 'Date: ' + time.strftime('%a, %d %b %Y %H:%M:%S %z', time.localtime(written)),
+            f'Message-ID: <{n + 1:08x}.bench@fidonet.example>', f'X-Comment-To: {recipient}',
+            'Content-Type: text/plain; charset=UTF-8']
+    return ('\n'.join(head) + '\n\n' + '\n'.join(lines) + '\n').encode()
+
+
+def write_all(directory, count, group):
+    """messages.pkt, messages-twice.pkt (each message twice in a row) and
+    articles.rnews in directory."""
+    header = struct.pack('<12H', 2, 1, 2025, 0, 6, 8, 0, 0, 0, 2, 200, 200)
+    header += bytes(58 - len(header))
+    with open(os.path.join(directory, 'messages.pkt'), 'wb') as once, \
+            open(os.path.join(directory, 'messages-twice.pkt'), 'wb') as twice, \
+            open(os.path.join(directory, 'articles.rnews'), 'wb') as batch:
+        once.write(header)
+        twice.write(header)
+        for message in messages(count):
+            packed = packet_message(*message)
+            once.write(packed)
+            twice.write(packed * 2)
+            news = article(*message, group)
+            batch.write(b'#! rnews %d\n' % len(news) + news)
+        once.write(b'\0\0')
+        twice.write(b'\0\0')
 
 
 if __name__ == '__main__':
-    kind, target, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    if kind == 'packet':
-        packet(target, count, int(sys.argv[4]) if len(sys.argv) > 4 else 1)
-    elif kind == 'rnews':
-        rnews(target, count, sys.argv[4])
-    else:
-        sys.exit(f'news_bench_gen.py: unknown kind {kind}: packet or rnews')
+    write_all(sys.argv[1], int(sys.argv[2]), sys.argv[3])

@@ -78,3 +78,45 @@ inn_setup() {
   (cd "$dir/db" && as_news env INNCONF="$conf" /usr/lib/news/bin/makedbz -i -o -f history)
 }
 as_news() { setpriv --reuid=news --regid=news --init-groups "$@"; }
+
+# wait_port PORT: until something listens on 127.0.0.1:PORT (10 s at most).
+wait_port() {
+  python3 - "$1" <<'PY'
+import socket, sys, time
+deadline = time.time() + 10
+while True:
+    try:
+        socket.create_connection(('127.0.0.1', int(sys.argv[1])), 1).close()
+        break
+    except OSError:
+        if time.time() > deadline:
+            sys.exit(f'nothing listens on 127.0.0.1:{sys.argv[1]}')
+        time.sleep(0.02)
+PY
+}
+
+# inn_feed DIR GROUP FEED-PORT BATCH COUNT: the private INN in DIR, innd
+# started, the rnews BATCH fed to it, innd stopped again; fails, saying
+# why, unless GROUP then holds COUNT articles. (innd logs only to syslog.)
+inn_feed() {
+  local dir=$1 group=$2 port=$3 batch=$4 count=$5 conf=$1/etc/inn.conf innd_pid high
+  inn_setup "$dir" "$group" "$port" || { echo "INN: cannot set up $dir" >&2; return 1; }
+  as_news env INNCONF="$conf" /usr/lib/news/bin/innd -f >"$dir/innd.out" 2>&1 &
+  innd_pid=$!
+  wait_port "$port" || { echo "INN: innd did not start: $(cat "$dir/innd.out")" >&2; return 1; }
+  as_news env INNCONF="$conf" /usr/lib/news/bin/rnews -r 127.0.0.1 -P "$port" "$batch" >"$dir/rnews.out" 2>&1 ||
+    echo "INN: rnews: $(cat "$dir/rnews.out")" >&2
+  as_news env INNCONF="$conf" /usr/lib/news/bin/ctlinnd -s shutdown benchmark-fed >/dev/null 2>&1 ||
+    kill "$innd_pid" 2>/dev/null
+  wait "$innd_pid" 2>/dev/null || true
+  high=$(awk -v g="$group" '$1 == g { print $2 + 0 }' "$dir/db/active")
+  [ "$high" = "$count" ] || { echo "INN: $group holds ${high:-no} articles, not $count" >&2; return 1; }
+}
+
+# inn_nnrpd_start DIR PORT: the private INN's nnrpd serving readers on
+# 127.0.0.1:PORT, a child of its own for each connection; its pid in
+# $peer_pid.
+inn_nnrpd_start() {
+  as_news env INNCONF="$1/etc/inn.conf" /usr/lib/news/bin/nnrpd -D -f -b 127.0.0.1 -p "$2" >"$1/nnrpd.out" 2>&1 &
+  peer_pid=$!
+}
