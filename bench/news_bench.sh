@@ -64,7 +64,7 @@ command -v jamnntpd >/dev/null && servers+=(jamnntpd) || echo "news_bench: jamnn
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
-as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 
 # The BBS tree of size $1 in $dir/c, its board 2 holding the tossed messages.
 make_tree() {
@@ -86,7 +86,7 @@ declare -A pid_of
 start_server() {
   case $1 in
     q-news)
-      as_nobody "$qnews" --listen "127.0.0.1:$2" 2>>"$dir/q-news.log" &
+      "${as_nobody[@]}" "$qnews" --listen "127.0.0.1:$2" 2>>"$dir/q-news.log" &
       peer_pid=$! ;;
     jamnntpd) jamnntpd_start "$dir/jamnntpd" NEWS.BENCH "$dir/jam/bench" "$2" ;;
     inn2) inn_nnrpd_start "$dir/inn" "$2" ;;
@@ -99,7 +99,7 @@ figure() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 smaller() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 larger() { if [ -z "$1" ] || [ "$(echo "$2 > $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 
-declare -A over article memory cpu first first_start first_memory port
+declare -A over article memory user system first first_start first_memory port
 for n in "${sizes[@]}"; do
   dir=$work/$n
   mkdir -p "$dir"
@@ -147,7 +147,8 @@ for n in "${sizes[@]}"; do
       over[$server,$n]=$(smaller "${over[$server,$n]:-}" "$(figure group_over "$result")")
       article[$server,$n]=$(smaller "${article[$server,$n]:-}" "$(figure article "$result")")
       memory[$server,$n]=$(larger "${memory[$server,$n]:-}" "$(figure hwm_kb "$result")")
-      cpu[$server,$n]=$(smaller "${cpu[$server,$n]:-}" "$(figure client_cpu "$result")")
+      user[$server,$n]=$(smaller "${user[$server,$n]:-}" "$(figure client_user "$result")")
+      system[$server,$n]=$(smaller "${system[$server,$n]:-}" "$(figure client_system "$result")")
     done
     # The next run takes the servers in the opposite order.
     for ((i = 0, j = ${#order[@]} - 1; i < j; i++, j--)); do
@@ -190,8 +191,11 @@ for n in "${sizes[@]}"; do
   row "  start to first GROUP answered (s)" "$n" "${first_start[$n]}"
   row "  peak memory building (MB)" "$n" "$(mb "${first_memory[$n]}")"
 done
+# What the client itself spent of a run: its own work (user) and the
+# kernel's work for its socket calls (system).
+client_cpu() { [ -n "${user[$1,$2]:-}" ] && echo "${user[$1,$2]}+${system[$1,$2]}"; }
 for n in "${sizes[@]}"; do
-  printf '%-34s %8s %10s %10s %10s\n' "the client's own CPU, one run (s)" "$n" \
-    "${cpu[q-news,$n]:--}" "${cpu[jamnntpd,$n]:--}" "${cpu[inn2,$n]:--}"
+  printf '%-34s %8s %10s %10s %10s\n' "the client's CPU, user+system (s)" "$n" \
+    "$(client_cpu q-news "$n")" "$(client_cpu jamnntpd "$n")" "$(client_cpu inn2 "$n")"
 done
 echo "Best of $runs runs each, the servers taking turns; ratio: q-news / the better peer."

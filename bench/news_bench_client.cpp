@@ -7,9 +7,10 @@
 //   news_bench_client PORT GROUP [--sample N] [--seed S] [--pid PID] [--first]
 //
 // Prints one line of key=value figures (seconds, bytes, kB):
-//   group_over= articles= article= article_bytes= client_cpu= hwm_kb=
-// client_cpu is this program's own processor time, to show that it does not
-// dominate what is measured; hwm_kb is the largest peak resident memory
+//   group_over= articles= article= article_bytes= client_user= client_system=
+//   hwm_kb=
+// client_user and client_system are this program's own processor time, to
+// show what of the measured time is the client's; hwm_kb is the largest peak resident memory
 // (VmHWM) among PID and its descendants, read while the connection is still
 // open, so that a server forking per connection is measured by its child.
 // The client acknowledges every segment at once (TCP_QUICKACK), see fill().
@@ -142,11 +143,12 @@ int connect_to(int port, double wait_seconds) {
   }
 }
 
-double own_cpu_seconds() {
+// This program's own processor time: user and system seconds.
+std::pair<double, double> own_cpu_seconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return s(usage.ru_utime) + s(usage.ru_stime);
+  return {s(usage.ru_utime), s(usage.ru_stime)};
 }
 
 // The largest VmHWM (kB) of pid and the processes below it.
@@ -261,7 +263,9 @@ int main(int argc, char** argv) {
 
   long hwm = pid > 0 ? peak_memory_kb(pid) : 0;
   server.send("QUIT");
-  std::printf("group_over=%.4f articles=%zu article=%.4f article_bytes=%zu client_cpu=%.4f hwm_kb=%ld\n", group_over,
-              numbers.size(), articles, article_bytes, own_cpu_seconds(), hwm);
+  auto [user, system] = own_cpu_seconds();
+  std::printf("group_over=%.4f articles=%zu article=%.4f article_bytes=%zu client_user=%.4f client_system=%.4f "
+              "hwm_kb=%ld\n",
+              group_over, numbers.size(), articles, article_bytes, user, system, hwm);
   return 0;
 }

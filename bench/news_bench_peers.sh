@@ -3,11 +3,13 @@
 # toss the messages, jamnntpd on a JAM area, and a private INN. Sourced;
 # not a benchmark itself.
 
+as_news=(setpriv --reuid=news --regid=news --init-groups)  # INN runs as news
+
 # crashmail_toss PACKET FORMAT PATH DIR: crashmail tosses the packet's echo
 # area NEWS.BENCH into a MSG or JAM area at PATH, working in DIR.
 crashmail_toss() {
   local packet=$1 format=$2 area=$3 dir=$4
-  mkdir -p "$dir"/{inb,outb,tmp,netmail,bad}
+  mkdir -p "$dir"/{inb,outb,tmp,netmail,bad} "$(dirname "$area")"
   cat >"$dir/cm.prefs" <<EOT
 SYSOP "Bench"
 LOGFILE "$dir/crashmail.log"
@@ -75,9 +77,8 @@ inn_setup() {
   printf '%s\tThe benchmark group\n' "$group" >"$dir/db/newsgroups"
   : >"$dir/db/history"
   chown -R news:news "$dir"
-  (cd "$dir/db" && as_news env INNCONF="$conf" /usr/lib/news/bin/makedbz -i -o -f history)
+  (cd "$dir/db" && "${as_news[@]}" env INNCONF="$conf" /usr/lib/news/bin/makedbz -i -o -f history)
 }
-as_news() { setpriv --reuid=news --regid=news --init-groups "$@"; }
 
 # wait_port PORT: until something listens on 127.0.0.1:PORT (10 s at most).
 wait_port() {
@@ -101,12 +102,12 @@ PY
 inn_feed() {
   local dir=$1 group=$2 port=$3 batch=$4 count=$5 conf=$1/etc/inn.conf innd_pid high
   inn_setup "$dir" "$group" "$port" || { echo "INN: cannot set up $dir" >&2; return 1; }
-  as_news env INNCONF="$conf" /usr/lib/news/bin/innd -f >"$dir/innd.out" 2>&1 &
+  "${as_news[@]}" env INNCONF="$conf" /usr/lib/news/bin/innd -f >"$dir/innd.out" 2>&1 &
   innd_pid=$!
   wait_port "$port" || { echo "INN: innd did not start: $(cat "$dir/innd.out")" >&2; return 1; }
-  as_news env INNCONF="$conf" /usr/lib/news/bin/rnews -r 127.0.0.1 -P "$port" "$batch" >"$dir/rnews.out" 2>&1 ||
+  "${as_news[@]}" env INNCONF="$conf" /usr/lib/news/bin/rnews -r 127.0.0.1 -P "$port" "$batch" >"$dir/rnews.out" 2>&1 ||
     echo "INN: rnews: $(cat "$dir/rnews.out")" >&2
-  as_news env INNCONF="$conf" /usr/lib/news/bin/ctlinnd -s shutdown benchmark-fed >/dev/null 2>&1 ||
+  "${as_news[@]}" env INNCONF="$conf" /usr/lib/news/bin/ctlinnd -s shutdown benchmark-fed >/dev/null 2>&1 ||
     kill "$innd_pid" 2>/dev/null
   wait "$innd_pid" 2>/dev/null || true
   high=$(awk -v g="$group" '$1 == g { print $2 + 0 }' "$dir/db/active")
@@ -117,6 +118,6 @@ inn_feed() {
 # 127.0.0.1:PORT, a child of its own for each connection; its pid in
 # $peer_pid.
 inn_nnrpd_start() {
-  as_news env INNCONF="$1/etc/inn.conf" /usr/lib/news/bin/nnrpd -D -f -b 127.0.0.1 -p "$2" >"$1/nnrpd.out" 2>&1 &
+  "${as_news[@]}" env INNCONF="$1/etc/inn.conf" /usr/lib/news/bin/nnrpd -D -f -b 127.0.0.1 -p "$2" >"$1/nnrpd.out" 2>&1 &
   peer_pid=$!
 }
