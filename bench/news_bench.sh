@@ -73,11 +73,13 @@ make_tree() {
   (cd "$drive/BBS" && QUI_DRIVES="C=$drive" "$build/initializer/q-indata" 0 </dev/null >/dev/null && mv boards.dat SYSTEM/)
   export QUI_DRIVES="C=$drive" QUI='C:\BBS'
   "$build/boards/q-boards" set 2 netmail 'C:\BBS\NETMAIL\' >/dev/null
-  crashmail_toss "$dir/messages.pkt" MSG "$drive/BBS/NETMAIL" "$dir/crashmail-msg"
-  "$build/mail/quimail" TOSS >"$dir/toss.log"
+  for packet in "$dir"/messages-??.pkt; do
+    crashmail_toss "$packet" MSG "$drive/BBS/NETMAIL" "$dir/crashmail-msg"
+    "$build/mail/quimail" TOSS >>"$dir/toss.log"
+    "$build/mail/quimail" PURGE >>"$dir/toss.log"
+  done
   "$build/boards/q-boards" list | grep -q "live $n " ||
     { echo "news_bench: quimail TOSS did not put $n messages into board 2:" >&2; "$build/boards/q-boards" list >&2; exit 1; }
-  find "$drive/BBS/NETMAIL" -name '*.msg' -delete
   chown -R nobody:nogroup "$drive"
 }
 

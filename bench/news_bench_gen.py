@@ -1,7 +1,8 @@
 """Messages for bench/news_bench.sh, the same ones for every news server,
-written into DIRECTORY: messages.pkt, a FidoNet type-2 packet of COUNT
-echomail messages of the area NEWS.BENCH, which crashmail tosses into the
-board's *.msg directory for quimail TOSS; messages-twice.pkt, each message
+written into DIRECTORY: messages-01.pkt, messages-02.pkt and so on,
+FidoNet type-2 packets of the COUNT echomail messages of the area
+NEWS.BENCH, which crashmail tosses into the board's *.msg directory for
+quimail TOSS, one packet at a time; messages-twice.pkt, each message
 twice in a row, which crashmail tosses into the JAM area of jamnntpd (see
 bench/news_bench.sh for why); and articles.rnews, the same messages as an
 rnews batch of news articles of GROUP for INN. The messages differ in
@@ -22,6 +23,10 @@ FIRST = ['Anna', 'Bert', 'Carla', 'Dirk', 'Elin', 'Frank', 'Greta', 'Hugo', 'Ine
 LAST = ['Berg', 'Holm', 'Lind', 'Moser', 'Nagel', 'Ritter', 'Sander', 'Vogt']
 WORDS = ('the sysop tosses mail every night while the callers read boards about modems '
          'packets nodes points echoes netmail zones hubs and the weather of the week').split()
+# quimail TOSS takes the files 2.msg to 32767.msg of a directory in one run
+# (file numbers are 16-bit): the board gets its messages in rounds of
+# PER_PACKET, each tossed and purged before the next, as on a busy night.
+PER_PACKET = 30000
 START = time.mktime((2025, 1, 6, 8, 0, 0, 0, 0, -1))  # local time, as the BBS writes its stamps
 
 
@@ -69,23 +74,31 @@ def article(n, writer, recipient, subject, written, lines, group):
 
 
 def write_all(directory, count, group):
-    """messages.pkt, messages-twice.pkt (each message twice in a row) and
-    articles.rnews in directory."""
+    """messages-NN.pkt (01, 02, ...: PER_PACKET messages each),
+    messages-twice.pkt (each message twice in a row) and articles.rnews in
+    directory."""
     header = struct.pack('<12H', 2, 1, 2025, 0, 6, 8, 0, 0, 0, 2, 200, 200)
     header += bytes(58 - len(header))
-    with open(os.path.join(directory, 'messages.pkt'), 'wb') as once, \
-            open(os.path.join(directory, 'messages-twice.pkt'), 'wb') as twice, \
+    once = None
+    with open(os.path.join(directory, 'messages-twice.pkt'), 'wb') as twice, \
             open(os.path.join(directory, 'articles.rnews'), 'wb') as batch:
-        once.write(header)
         twice.write(header)
         for message in messages(count):
             packed = packet_message(*message)
+            if message[0] % PER_PACKET == 0:
+                if once:
+                    once.write(b'\0\0')
+                    once.close()
+                once = open(os.path.join(directory, f'messages-{message[0] // PER_PACKET + 1:02d}.pkt'), 'wb')
+                once.write(header)
             once.write(packed)
             twice.write(packed * 2)
             news = article(*message, group)
             batch.write(b'#! rnews %d\n' % len(news) + news)
-        once.write(b'\0\0')
         twice.write(b'\0\0')
+    if once:
+        once.write(b'\0\0')
+        once.close()
 
 
 if __name__ == '__main__':
