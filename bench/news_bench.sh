@@ -97,6 +97,9 @@ start_server() {
   pids+=("$peer_pid")
 }
 group_of() { if [ "$1" = jamnntpd ]; then echo NEWS.BENCH; else echo "$group"; fi; }
+# q-news serves a board to the BBS's users: the newsreader logs in as the
+# SysOp of q-indata's USER.LST. The peers let loopback read without a login.
+login_of() { [ "$1" = q-news ] && echo --user SYSOP --password BRANE; true; }
 figure() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 smaller() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 larger() { if [ -z "$1" ] || [ "$(echo "$2 > $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
@@ -108,8 +111,8 @@ for n in "${sizes[@]}"; do
   echo "news_bench: $n messages for each server" >&2
   python3 "$root/bench/news_bench_gen.py" "$dir" "$n" "$group"
   make_tree "$n"
-  here=()
-  for server in "${servers[@]}"; do
+  here=()  # the peers that serve the messages (q-news joins below)
+  for server in "${servers[@]:1}"; do
     case $server in
       # jamnntpd of Debian (amd64) serves only every second message of a
       # JAM base (it reads the index entries at twice their size): its area
@@ -128,11 +131,16 @@ for n in "${sizes[@]}"; do
   rm -f "$dir/c/BBS/SYSTEM/"[Qq][Nn][Ee][Ww][Ss].[Dd][Bb]*
   port[q-news]=$(free_port)
   start_server q-news "${port[q-news]}"
-  result=$("$client" "${port[q-news]}" "$group" --first --pid "${pid_of[q-news]}") ||
-    { echo "news_bench: q-news: $result (its log: $(tail -3 "$dir/q-news.log"))" >&2; exit 1; }
-  first[$n]=$(figure first_group "$result")
-  first_start[$n]=$(figure since_start "$result")
-  first_memory[$n]=$(figure hwm_kb "$result")
+  if result=$("$client" "${port[q-news]}" "$group" --first --pid "${pid_of[q-news]}" $(login_of q-news) 2>&1); then
+    first[$n]=$(figure first_group "$result")
+    first_start[$n]=$(figure since_start "$result")
+    first_memory[$n]=$(figure hwm_kb "$result")
+    here=(q-news "${here[@]}")
+  else
+    echo "news_bench: q-news cannot serve the board: $result; its log:" >&2
+    tail -3 "$dir/q-news.log" >&2
+    echo "news_bench: the q-news column stays empty" >&2
+  fi
   stop_all
 
   for server in "${here[@]}"; do
@@ -142,7 +150,7 @@ for n in "${sizes[@]}"; do
   order=("${here[@]}")
   for run in $(seq "$runs"); do
     for server in "${order[@]}"; do
-      result=$("$client" "${port[$server]}" "$(group_of "$server")" --pid "${pid_of[$server]}") ||
+      result=$("$client" "${port[$server]}" "$(group_of "$server")" --pid "${pid_of[$server]}" $(login_of "$server")) ||
         { echo "news_bench: $server failed in run $run" >&2; exit 1; }
       served=$(figure articles "$result")
       [ "$served" = "$n" ] || { echo "news_bench: $server served $served articles of $n" >&2; exit 1; }
@@ -166,7 +174,7 @@ done
 row() {
   local what=$1 n=$2 ours=$3 best="" cell
   shift 3
-  printf '%-34s %8s %10s' "$what" "$n" "$ours"
+  printf '%-34s %8s %10s' "$what" "$n" "${ours:--}"
   for cell; do
     printf ' %10s' "${cell:--}"
     [ -n "$cell" ] && best=$(smaller "$best" "$cell")
@@ -189,9 +197,9 @@ for n in "${sizes[@]}"; do
     "$(mb "${memory[jamnntpd,$n]:-}")" "$(mb "${memory[inn2,$n]:-}")"
 done
 for n in "${sizes[@]}"; do
-  row "first GROUP, no QNEWS.DB (s)" "$n" "${first[$n]}"
-  row "  start to first GROUP answered (s)" "$n" "${first_start[$n]}"
-  row "  peak memory building (MB)" "$n" "$(mb "${first_memory[$n]}")"
+  row "first GROUP, no QNEWS.DB (s)" "$n" "${first[$n]:-}"
+  row "  start to first GROUP answered (s)" "$n" "${first_start[$n]:-}"
+  row "  peak memory building (MB)" "$n" "$(mb "${first_memory[$n]:-}")"
 done
 # What the client itself spent of a run: its own work (user) and the
 # kernel's work for its socket calls (system).

@@ -5,6 +5,7 @@
 // with a fixed seed, so every server serves the same messages.
 //
 //   news_bench_client PORT GROUP [--sample N] [--seed S] [--pid PID] [--first]
+//                     [--user NAME --password PASSWORD]
 //
 // Prints one line of key=value figures (seconds, bytes, kB):
 //   group_over= articles= article= article_bytes= client_user= client_system=
@@ -195,12 +196,13 @@ GroupReply select_group(Connection& server, const std::string& group) {
 
 int main(int argc, char** argv) {
   auto start = Clock::now();
-  if (argc < 3) fail("usage: news_bench_client PORT GROUP [--sample N] [--seed S] [--pid PID] [--first]");
+  if (argc < 3) fail("usage: news_bench_client PORT GROUP [--sample N] [--seed S] [--pid PID] [--first] [--user NAME --password PASSWORD]");
   int port = std::atoi(argv[1]);
   std::string group = argv[2];
   int sample = 1000, pid = 0;
   unsigned seed = 21;
   bool first = false;
+  std::string user, password;
   for (int i = 3; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--first") {
@@ -211,6 +213,10 @@ int main(int argc, char** argv) {
       seed = static_cast<unsigned>(std::atol(argv[++i]));
     } else if (i + 1 < argc && option == "--pid") {
       pid = std::atoi(argv[++i]);
+    } else if (i + 1 < argc && option == "--user") {
+      user = argv[++i];
+    } else if (i + 1 < argc && option == "--password") {
+      password = argv[++i];
     } else {
       fail("unknown option " + std::string(option));
     }
@@ -221,6 +227,14 @@ int main(int argc, char** argv) {
   if (greeting != 200 && greeting != 201) fail("greeting: " + server.status_line());
   server.send("MODE READER");
   server.status();  // 200, 201, or 500 from a server that is always a reader
+  if (!user.empty()) {
+    server.send("AUTHINFO USER " + user);
+    if (server.status() == 381) {
+      server.send("AUTHINFO PASS " + password);
+      server.status();
+    }
+    if (server.status_line().rfind("281", 0) != 0) fail("AUTHINFO as " + user + ": " + server.status_line());
+  }
 
   if (first) {
     auto asked = Clock::now();
@@ -263,9 +277,9 @@ int main(int argc, char** argv) {
 
   long hwm = pid > 0 ? peak_memory_kb(pid) : 0;
   server.send("QUIT");
-  auto [user, system] = own_cpu_seconds();
+  auto [user_seconds, system_seconds] = own_cpu_seconds();
   std::printf("group_over=%.4f articles=%zu article=%.4f article_bytes=%zu client_user=%.4f client_system=%.4f "
               "hwm_kb=%ld\n",
-              group_over, numbers.size(), articles, article_bytes, user, system, hwm);
+              group_over, numbers.size(), articles, article_bytes, user_seconds, system_seconds, hwm);
   return 0;
 }
