@@ -203,7 +203,7 @@ for n in "${sizes[@]}"; do
 done
 # What the client itself spent of a run: its own work (user) and the
 # kernel's work for its socket calls (system).
-client_cpu() { [ -n "${user[$1,$2]:-}" ] && echo "${user[$1,$2]}+${system[$1,$2]}"; }
+client_cpu() { if [ -n "${user[$1,$2]:-}" ]; then echo "${user[$1,$2]}+${system[$1,$2]}"; else echo -; fi; }
 for n in "${sizes[@]}"; do
   printf '%-34s %8s %10s %10s %10s\n' "the client's CPU, user+system (s)" "$n" \
     "$(client_cpu q-news "$n")" "$(client_cpu jamnntpd "$n")" "$(client_cpu inn2 "$n")"

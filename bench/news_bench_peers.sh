@@ -66,7 +66,8 @@ inn_setup() {
     [port]=$port [bindaddress]=127.0.0.1 [server]=127.0.0.1 [nnrpdposthost]=127.0.0.1
     [nnrpdpostport]=$port [pathhost]=bench.localdomain [domain]=localdomain
     [artcutoff]=0 [noreader]=true [doinnwatch]=false [ovmethod]=tradindexed
-    [mta]='"/bin/true %s"' [logstatus]=false [status]=0 [timer]=0)
+    [mta]='"/bin/true %s"' [logstatus]=false [status]=0 [timer]=0
+    [nnrpdloadlimit]=0)  # nnrpd would turn readers away on a busy machine
   for key in "${!set[@]}"; do
     sed -i "/^$key:/d" "$conf"
     printf '%s: %s\n' "$key" "${set[$key]}" >>"$conf"
