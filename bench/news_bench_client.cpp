@@ -11,9 +11,10 @@
 //   group_over= articles= article= article_bytes= client_user= client_system=
 //   hwm_kb=
 // client_user and client_system are this program's own processor time, to
-// show what of the measured time is the client's; hwm_kb is the largest peak resident memory
-// (VmHWM) among PID and its descendants, read while the connection is still
-// open, so that a server forking per connection is measured by its child.
+// show what of the measured time is the client's; hwm_kb is the largest
+// peak resident memory (VmHWM) among PID and its descendants, read while the
+// connection is still open, so that a server forking per connection is
+// measured by its child.
 // The client acknowledges every segment at once (TCP_QUICKACK), see fill().
 // With --first it only connects (retrying until the server listens) and
 // sends GROUP: first_group= since_start= (from this program's start, which
@@ -196,7 +197,9 @@ GroupReply select_group(Connection& server, const std::string& group) {
 
 int main(int argc, char** argv) {
   auto start = Clock::now();
-  if (argc < 3) fail("usage: news_bench_client PORT GROUP [--sample N] [--seed S] [--pid PID] [--first] [--user NAME --password PASSWORD]");
+  if (argc < 3)
+    fail("usage: news_bench_client PORT GROUP [--sample N] [--seed S] [--pid PID] [--first]"
+         " [--user NAME --password PASSWORD]");
   int port = std::atoi(argv[1]);
   std::string group = argv[2];
   int sample = 1000, pid = 0;
