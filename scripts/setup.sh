@@ -4,7 +4,8 @@
 #   scripts/setup.sh                  building, the test suite, the demo
 #   scripts/setup.sh --fuzz           and clang with libFuzzer (scripts/fuzz.sh)
 #   scripts/setup.sh --fresh-machine  and debootstrap (scripts/fresh-machine.sh)
-#   scripts/setup.sh --bench          and bc and time (the scripts in bench/)
+#   scripts/setup.sh --bench          and bc, time and the news servers beside
+#                                     q-news (the scripts in bench/)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
@@ -24,7 +25,7 @@ for option; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --fresh-machine) packages+=(debootstrap debian-archive-keyring) ;;
-    --bench) packages+=(bc time) ;;
+    --bench) packages+=(bc time jamnntpd inn2) ;;
     *) echo "usage: scripts/setup.sh [--fuzz] [--fresh-machine] [--bench]" >&2; exit 2 ;;
   esac
 done
@@ -49,12 +50,32 @@ if [ "$(id -u)" -eq 0 ]; then
     printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod 755 "$policy"
     trap 'rm -f "$policy"' EXIT
   fi
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  new_services=()
+  for service in inn2 exim4 cron; do
+    [ -e "/etc/init.d/$service" ] || new_services+=("$service")
+  done
+  if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+    # inn2's set-up stops when the host's name has no domain ("innconfval:
+    # the FQDN of the server contains invalid characters not suitable for
+    # Message-IDs"): give its inn.conf one and finish the set-up.
+    conf=/etc/news/inn.conf
+    [[ " ${missing[*]} " == *" inn2 "* ]] && grep -q '^#domain:' "$conf" || exit 1
+    sed -i 's/^#domain:.*/domain: localdomain/' "$conf"
+    dpkg --configure -a >/dev/null
+  fi
   if [[ " ${missing[*]} " == *" binkd "* ]]; then
     deb-systemd-helper disable binkd.service >/dev/null 2>&1 || true
     update-rc.d binkd disable >/dev/null 2>&1 || true
     if [ -x /usr/sbin/update-inetd ]; then update-inetd --disable binkp >/dev/null 2>&1 || true; fi
   fi
+  # inn2 (a news server, bringing a mail server and cron) would start them
+  # at boot too; bench/news_bench.sh runs its own instance on loopback. The
+  # services that this install brought are kept from starting.
+  for service in "${new_services[@]}"; do
+    [ -e "/etc/init.d/$service" ] || continue
+    deb-systemd-helper disable "$service.service" >/dev/null 2>&1 || true
+    update-rc.d "$service" disable >/dev/null 2>&1 || true
+  done
 else
   echo "setup: missing packages: ${missing[*]}" >&2
   echo "setup: as root, install them with: apt-get install ${missing[*]}" >&2
