@@ -9,9 +9,10 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3 tmux crashmail attr man-db groff-base dpkg-dev dosbox binkd)
-# The news server: standalone Asio, SQLite, OpenSSL; slrn and tin are the
-# newsreaders its end-to-end tests drive.
-packages+=(libasio-dev libsqlite3-dev libssl-dev slrn tin)
+# The news server: standalone Asio, SQLite, OpenSSL; slrn is the newsreader
+# its end-to-end tests drive (Debian's tin fails to install on a host whose
+# name does not resolve, as in a fresh chroot).
+packages+=(libasio-dev libsqlite3-dev slrn)
 # CPackDeb runs `file` on the programs once dpkg-shlibdeps (dpkg-dev) is there.
 packages+=(file)
 # q-news: its settings file is TOML; TLS is OpenSSL's, and the tests make
