@@ -20,6 +20,12 @@ mkdir -p "$bbs/SYSTEM" "$bbs/MSGS" "$work/home"
 chown -R "nobody:$group" "$work/c" "$work/home"
 
 as_owner() { setpriv --reuid=nobody --regid="$group" --init-groups "$@"; }
+# The programs the owner runs, copied where the owner can run them: the
+# build directory may lie where nobody cannot reach (a checkout in /root).
+owner_bin=$work/bin
+mkdir "$owner_bin"
+cp "$build/mail/quimail" "$build/boards/q-boards" "$owner_bin/"
+chmod 755 "$owner_bin" "$owner_bin"/*
 # not_owned STEP: every entry of the tree belongs to the owner and group.
 not_owned() {
   local strays
@@ -94,7 +100,7 @@ mode_is "q-inmsg" "$bbs/QUILLATE.MSG" 600
 
 # The owner's own run after root's, and a file root left to root: refused
 # as in the owner's run (BOARDS.DAT not opened, status 1), unchanged.
-as_owner env QUI_DRIVES="$QUI_DRIVES" QUI="$QUI" "$build/mail/quimail" TOSS >/dev/null ||
+as_owner env QUI_DRIVES="$QUI_DRIVES" QUI="$QUI" "$owner_bin/quimail" TOSS >/dev/null ||
   fail "quimail TOSS as the owner after root: exit $?"
 "$build/boards/q-boards" check >"$work/check.out" || fail "check on the owner's tree: exit $?: $(cat "$work/check.out")"
 chown root:root "$bbs/SYSTEM/boards.dat"
@@ -102,7 +108,7 @@ cp "$bbs/SYSTEM/boards.dat" "$work/boards.before"
 # check, as root and as the owner, names the file the owner cannot write.
 for who in root owner; do
   if [[ $who == root ]]; then "$build/boards/q-boards" check >"$work/check.out"; else
-    as_owner env QUI_DRIVES="$QUI_DRIVES" QUI="$QUI" "$build/boards/q-boards" check >"$work/check.out"; fi
+    as_owner env QUI_DRIVES="$QUI_DRIVES" QUI="$QUI" "$owner_bin/q-boards" check >"$work/check.out"; fi
   status=$?
   [[ $status == 1 ]] || fail "check as $who on a root-owned BOARDS.DAT: exit $status"
   grep -q "BOARDS.DAT (.*/boards.dat): it cannot be written by you (nobody): root:root, mode 0664" "$work/check.out" ||
