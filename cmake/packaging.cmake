@@ -46,7 +46,8 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/examples/crashmail.prefs ${PROJECT_SOURCE_DIR}/examples/binkd.cfg
   DESTINATION ${QUI_DOC_DIR}/examples)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/q-news.service DESTINATION ${QUI_DOC_DIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/q-news.service ${PROJECT_SOURCE_DIR}/examples/q-news.toml
+  DESTINATION ${QUI_DOC_DIR}/examples)
 # The package's change log, compressed as Debian keeps it.
 if(QUI_GZIP)
   set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)

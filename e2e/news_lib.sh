@@ -61,3 +61,22 @@ news_placeholders() {
     e2e_skip "logins and posts of q-news are not in this tree yet"
   fi
 }
+
+# news_screen SESSION: what the newsreader in tmux session SESSION shows.
+news_screen() { tm capture-pane -p -t "$1"; }
+
+# news_wait_for SESSION TEXT: polls the screen of SESSION until it shows
+# TEXT (20 s at most); else shows the screen, stops the server and ends the
+# test failed.
+news_wait_for() {
+  local deadline=$((SECONDS + 20))
+  until news_screen "$1" | grep -qF -- "$2"; do
+    if ((SECONDS > deadline)); then
+      news_screen "$1"
+      fail "the newsreader never showed '$2'"
+      kill -TERM "${news_pid:-}" 2>/dev/null
+      e2e_finish ""
+    fi
+    sleep 0.1
+  done
+}

@@ -30,44 +30,36 @@ EOT
 printf '#!/bin/sh\nprintf "A follow-up from slrn.\\n" >>"$1"\n' >editor.sh
 chmod +x editor.sh
 
-screen() { tm capture-pane -p -t slrn; }
-# wait_for TEXT: polls the screen until it shows TEXT (20 s at most).
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  until screen | grep -qF -- "$1"; do
-    if ((SECONDS > deadline)); then
-      screen
-      fail "slrn never showed '$1'"
-      e2e_finish ""
-    fi
-    sleep 0.1
-  done
-}
+# Each slrn runs in a tmux session of its own: killing the only session
+# would end the tmux server, racing the next new-session.
+slrn_session=
+screen() { news_screen "$slrn_session"; }
+wait_for() { news_wait_for "$slrn_session" "$1"; }
 
 # start_slrn NEWSRC: slrn on the server in a new tmux session, its group list shown.
 start_slrn() {
-  tm kill-session -t slrn 2>/dev/null || true
-  tm new-session -d -s slrn -x 80 -y 25 \
+  slrn_session=slrn_${1%%.*}
+  tm new-session -d -s "$slrn_session" -x 80 -y 25 \
     "HOME='$e2e_work/home' NNTPSERVER=127.0.0.1:$news_port LANG=C.UTF-8 slrn --create -f '$e2e_work/home/$1'; sleep 600"
   wait_for "bbs.general"
 }
 
 start_slrn first.newsrc
 screen | grep -qF "bbs.private" || fail "bbs.private not listed"
-tm send-keys -t slrn Down Enter
+tm send-keys -t "$slrn_session" Down Enter
 wait_for "Café talk"
 screen | grep -q "Anna Berg .*First post" || fail "the article list: $(screen)"
-tm send-keys -t slrn Enter
+tm send-keys -t "$slrn_session" Enter
 wait_for "╔═╗ box"
 screen | grep -qF "Subject: Café talk" || fail "the article's header: $(screen)"
-tm send-keys -t slrn f
+tm send-keys -t "$slrn_session" f
 wait_for "Post the message?"
-tm send-keys -t slrn y
+tm send-keys -t "$slrn_session" y
 wait_for "Posting...done"
 # A reader who has read nothing yet sees the follow-up as the second
 # article of the thread.
 start_slrn second.newsrc
-tm send-keys -t slrn Down Enter
+tm send-keys -t "$slrn_session" Down Enter
 wait_for "2 Café talk"
 
 python3 - "$news_port" <<'PY' || fail "the follow-up"
@@ -87,6 +79,6 @@ assert len(index) == 4 * 248, len(index)
 reply_to = struct.unpack_from('<H', index, 3 * 248 + 15)[0]
 assert reply_to == 2, reply_to
 PY
-tm send-keys -t slrn q
+tm send-keys -t "$slrn_session" q
 news_stop
 e2e_finish "slrn read bbs.general and its follow-up threads under its parent"

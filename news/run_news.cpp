@@ -44,7 +44,7 @@ int Serve(const CommandLine& line, const Settings& settings) {
   }
   BbsPlaces places = FindBbs();
   NumberingDb db(dos::HostPath(places.database), dos::ExpandPath(places.database));
-  UserDirectory users(dos::HostPath(places.user_list));
+  UserDirectory users(dos::HostPath(places.user_list), Log);
   LoginGuard guard;
   GroupStore store(places, settings, db, Log);
   Services services{store,

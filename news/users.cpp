@@ -127,8 +127,8 @@ struct UserDirectory::State {
   }
 };
 
-UserDirectory::UserDirectory(std::filesystem::path user_list)
-    : user_list_(std::move(user_list)), state_(std::make_shared<State>()) {}
+UserDirectory::UserDirectory(std::filesystem::path user_list, std::function<void(const std::string&)> log)
+    : user_list_(std::move(user_list)), log_(std::move(log)), state_(std::make_shared<State>()) {}
 
 std::optional<std::string> UserDirectory::Verify(std::string_view name, std::string_view password) {
   Login given;
@@ -141,7 +141,11 @@ std::optional<std::string> UserDirectory::Verify(std::string_view name, std::str
                      : 0;
 
   std::lock_guard lock(state_->mutex);
+  const std::string problem_before = state_->problem;
   state_->Refresh(user_list_.string());
+  if (log_ && state_->problem != problem_before) {
+    log_(state_->problem.empty() ? user_list_.string() + " can be read again: logins work" : state_->problem);
+  }
   // Every record is compared, whole, without a branch on what matched: the
   // time taken depends on the number of records only, not on whether the
   // name is known or where it stands. The first record that matches counts.

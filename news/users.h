@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@ namespace news {
 
 class UserDirectory {
  public:
-  explicit UserDirectory(std::filesystem::path user_list);
+  // `log` gets one line when USER.LST stops being readable and one when it
+  // can be read again, not one per login.
+  explicit UserDirectory(std::filesystem::path user_list, std::function<void(const std::string&)> log = {});
 
   // The user's UserName as stored (CP437 shown as UTF-8) when `name`
   // (compared without regard to case) and `password` (exactly) match a
@@ -23,12 +26,13 @@ class UserDirectory {
 
   // Why nobody can log in, when the last Verify could not read USER.LST
   // ("/bbs/USER.LST cannot be read (No such file or directory): nobody can
-  // log in"); empty while it could. The server logs it once when it appears.
+  // log in"); empty while it could.
   std::string Problem() const;
 
  private:
   struct State;
   std::filesystem::path user_list_;
+  std::function<void(const std::string&)> log_;
   std::shared_ptr<State> state_;
 };
 

@@ -114,17 +114,24 @@ TEST_F(UsersTest, AChangedListCountsAtOnce) {
 }
 
 TEST_F(UsersTest, WithoutAReadableListNobodyLogsIn) {
-  news::UserDirectory users(list_);
+  std::vector<std::string> log;
+  news::UserDirectory users(list_, [&log](const std::string& line) { log.push_back(line); });
+  const std::string unreadable = list_.string() + " cannot be read (No such file or directory): nobody can log in";
+  const std::string readable = list_.string() + " can be read again: logins work";
   EXPECT_FALSE(users.Verify("SYSOP", "BRANE"));
-  EXPECT_NE(users.Problem().find(list_.string() + " cannot be read (No such file or directory)"), std::string::npos)
-      << users.Problem();
+  EXPECT_FALSE(users.Verify("SYSOP", "BRANE"));
+  EXPECT_EQ(users.Problem(), unreadable);
+  EXPECT_EQ(log, std::vector<std::string>{unreadable}) << "logged once, not at every login";
 
   WriteList(Records({{"SYSOP", "BRANE"}}), list_);
   EXPECT_EQ(users.Verify("SYSOP", "BRANE"), "SYSOP");
+  EXPECT_FALSE(users.Verify("SYSOP", "wrong"));
   EXPECT_EQ(users.Problem(), "");
+  EXPECT_EQ(log, (std::vector<std::string>{unreadable, readable}));
 
   fs::remove(list_);
   EXPECT_FALSE(users.Verify("SYSOP", "BRANE")) << "a list that is gone lets no one in";
+  EXPECT_EQ(log, (std::vector<std::string>{unreadable, readable, unreadable}));
 }
 
 TEST(UserNamesTest, OneNameWhateverTheCaseOfItsLetters) {
