@@ -152,7 +152,7 @@ void TextSource::Close() {
   device_ = inode_ = 0;
 }
 
-bool TextSource::ReadMore(std::vector<std::uint8_t>& records, std::int64_t offset, std::size_t wanted) {
+bool TextSource::ReadMore(std::vector<std::uint8_t>& records, std::int64_t offset, std::size_t wanted) const {
   const std::size_t had = records.size();
   records.resize(wanted);
   std::size_t got = 0;

@@ -114,7 +114,7 @@ class TextSource {
   TextState Read(std::int32_t text_offset, std::int32_t text_length, std::vector<std::uint8_t>& records);
 
  private:
-  bool ReadMore(std::vector<std::uint8_t>& records, std::int64_t offset, std::size_t wanted);
+  bool ReadMore(std::vector<std::uint8_t>& records, std::int64_t offset, std::size_t wanted) const;
   bool Stat();
   int fd_ = -1;
   std::int64_t size_ = 0;
