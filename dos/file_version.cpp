@@ -24,6 +24,10 @@ std::optional<FileVersion> VersionOf(std::string_view dos_name) {
   } catch (const RuntimeError&) {
     return std::nullopt;
   }
+  return VersionOfHost(path);
+}
+
+std::optional<FileVersion> VersionOfHost(const std::string& path) {
   const std::int64_t now = Nanoseconds(host::CoarseNow());
   struct stat info {};
   if (host::Stat(path, info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;

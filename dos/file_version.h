@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dos {
@@ -28,5 +29,7 @@ struct FileVersion {
 // The version of the file that `dos_name` names, its link followed; nullopt
 // when there is none (or the name cannot be mapped).
 std::optional<FileVersion> VersionOf(std::string_view dos_name);
+// The same for a host path already mapped from a DOS name (one stat).
+std::optional<FileVersion> VersionOfHost(const std::string& host_path);
 
 }  // namespace dos

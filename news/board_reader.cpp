@@ -1,8 +1,14 @@
 #include "news/board_reader.h"
 
-#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <array>
+#include <utility>
+
+#include "dos/error.h"
 #include "dos/filesystem.h"
+#include "dos/host_io.h"
 #include "records/config_location.h"
 
 namespace news {
@@ -80,38 +86,97 @@ std::span<const std::uint8_t> IndexScan::Bytes(std::int64_t n) {
 
 mail::MessageIndexRecord IndexScan::Record(std::int64_t n) { return mail::MessageIndexRecord::Decode(Bytes(n)); }
 
+void MappedName::Map() {
+  try {
+    host_path_ = dos::HostPath(dos_name_);
+  } catch (const dos::RuntimeError&) {
+    host_path_.clear();
+  }
+}
+
+const std::string& MappedName::HostPath() {
+  if (host_path_.empty()) Map();
+  return host_path_;
+}
+
+std::optional<dos::FileVersion> MappedName::Version() {
+  if (!host_path_.empty()) {
+    if (std::optional<dos::FileVersion> version = dos::VersionOfHost(host_path_)) return version;
+  }
+  Map();
+  if (host_path_.empty()) return std::nullopt;
+  return dos::VersionOfHost(host_path_);
+}
+
+TextSource& TextSource::operator=(TextSource&& other) noexcept {
+  if (this != &other) {
+    Close();
+    std::swap(fd_, other.fd_);
+    size_ = other.size_;
+    device_ = other.device_;
+    inode_ = other.inode_;
+  }
+  return *this;
+}
+
 bool TextSource::Open(const std::string& text_name) {
-  if (file_.IsOpen()) file_.Close();
-  if (file_.TryOpen(text_name, 1, dos::Access::Read) != dos::DosError::None) return false;
-  size_ = file_.SizeBytes();
+  MappedName name(text_name);
+  return !name.HostPath().empty() && OpenHost(name.HostPath());
+}
+
+bool TextSource::OpenHost(const std::string& host_path) {
+  Close();
+  int fd = -1;
+  if (dos::host::Open(host_path, O_RDONLY, 0, fd) != 0) return false;
+  fd_ = fd;
+  if (!Stat()) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool TextSource::Stat() {
+  struct stat info {};
+  if (dos::host::FileStat(fd_, info) != 0) return false;
+  size_ = static_cast<std::int64_t>(info.st_size);
+  device_ = static_cast<std::uint64_t>(info.st_dev);
+  inode_ = static_cast<std::uint64_t>(info.st_ino);
   return true;
 }
 
 void TextSource::Close() {
-  if (file_.IsOpen()) file_.Close();
+  if (fd_ >= 0) dos::host::Close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  device_ = inode_ = 0;
 }
 
-bool TextSource::ReadMore(std::vector<std::uint8_t>& records, std::size_t wanted) {
+bool TextSource::ReadMore(std::vector<std::uint8_t>& records, std::int64_t offset, std::size_t wanted) const {
   const std::size_t had = records.size();
   records.resize(wanted);
-  return file_.ReadSome(std::span(records).subspan(had)) == wanted - had;
+  std::size_t got = 0;
+  return dos::host::ReadAt(fd_, records.data() + had, wanted - had, offset + static_cast<std::int64_t>(had), got) ==
+             0 &&
+         got == wanted - had;
 }
 
 TextState TextSource::Read(std::int32_t text_offset, std::int32_t text_length, std::vector<std::uint8_t>& records) {
   records.clear();
   if (text_offset < 0 || text_length < 0) return TextState::Damaged;
-  if (static_cast<std::int64_t>(text_offset) + text_length > size_) return TextState::NotYetWritten;
-  records.resize(static_cast<std::size_t>(text_length));
-  file_.Seek(text_offset);
-  if (file_.ReadSome(records) != records.size()) return TextState::NotYetWritten;
+  if (fd_ < 0) return TextState::NotYetWritten;
+  const std::int64_t end = static_cast<std::int64_t>(text_offset) + text_length;
+  // The file may have grown since it was opened or last looked at.
+  if (end > size_ && (!Stat() || end > size_)) return TextState::NotYetWritten;
+  if (!ReadMore(records, text_offset, static_cast<std::size_t>(text_length))) return TextState::NotYetWritten;
   // As quimail reads a text: line records until their sizes reach or pass
   // TextLength, so a last line that runs past it is read whole.
   for (std::size_t at = 0; at < records.size();) {
     if (records[at] != 0xFF) return TextState::Damaged;
-    if (at + 2 > records.size() && !ReadMore(records, at + 2)) return TextState::NotYetWritten;
-    const std::size_t end = at + 2 + static_cast<std::size_t>(records[at + 1]);
-    if (end > records.size() && !ReadMore(records, end)) return TextState::NotYetWritten;
-    at = end;
+    if (at + 2 > records.size() && !ReadMore(records, text_offset, at + 2)) return TextState::NotYetWritten;
+    const std::size_t line_end = at + 2 + static_cast<std::size_t>(records[at + 1]);
+    if (line_end > records.size() && !ReadMore(records, text_offset, line_end)) return TextState::NotYetWritten;
+    at = line_end;
   }
   return TextState::Whole;
 }

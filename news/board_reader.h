@@ -76,19 +76,50 @@ enum class TextState {
   Damaged,        // the line records do not add up to the message's TextLength
 };
 
-// A board's text file, read by message.
+// A DOS name mapped to its host path once and looked at with one stat from
+// then on; mapped again while the file is not found there.
+class MappedName {
+ public:
+  explicit MappedName(std::string dos_name = {}) : dos_name_(std::move(dos_name)) {}
+  const std::string& DosName() const { return dos_name_; }
+  // The file's version now; nullopt when there is none.
+  std::optional<dos::FileVersion> Version();
+  // The host path (empty when the name cannot be mapped).
+  const std::string& HostPath();
+
+ private:
+  void Map();
+  std::string dos_name_;
+  std::string host_path_;
+};
+
+// A board's text file, read by message, each message with one read.
 class TextSource {
  public:
+  TextSource() = default;
+  ~TextSource() { Close(); }
+  TextSource(TextSource&& other) noexcept { *this = std::move(other); }
+  TextSource& operator=(TextSource&& other) noexcept;
+  TextSource(const TextSource&) = delete;
+  TextSource& operator=(const TextSource&) = delete;
+
   bool Open(const std::string& text_name);
+  bool OpenHost(const std::string& host_path);
   void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  // True when the open file is the one `version` describes.
+  bool Is(const dos::FileVersion& version) const { return device_ == version.device && inode_ == version.inode; }
   std::int64_t Size() const { return size_; }
   // The message's line records (0xFF, length, text ...), checked whole.
   TextState Read(std::int32_t text_offset, std::int32_t text_length, std::vector<std::uint8_t>& records);
 
  private:
-  bool ReadMore(std::vector<std::uint8_t>& records, std::size_t wanted);
-  dos::RecordFile file_;
+  bool ReadMore(std::vector<std::uint8_t>& records, std::int64_t offset, std::size_t wanted) const;
+  bool Stat();
+  int fd_ = -1;
   std::int64_t size_ = 0;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
 // Calls `line(text)` for each line of a whole record run from TextSource.

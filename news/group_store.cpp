@@ -104,7 +104,7 @@ std::string WithParent(const std::string& parent_refs, std::int64_t parent) {
 }  // namespace
 
 GroupStore::GroupStore(BbsPlaces places, const Settings& settings, NumberingDb& db, LogFn log)
-    : places_(std::move(places)), settings_(settings), db_(db), log_(std::move(log)) {}
+    : places_(std::move(places)), settings_(settings), db_(db), log_(std::move(log)), list_file_(places_.board_list) {}
 
 std::vector<Group>& GroupStore::Groups() {
   ReadList();
@@ -126,7 +126,7 @@ Group* GroupStore::FindByBase(std::string_view base_lower) {
 }
 
 void GroupStore::ReadList() {
-  const std::optional<dos::FileVersion> version = dos::VersionOf(places_.board_list);
+  const std::optional<dos::FileVersion> version = list_file_.Version();
   if (version && list_version_ && *version == *list_version_ && list_version_->settled) return;
   const std::vector<BoardEntry> boards = ReadBoards(places_.board_list);
   std::vector<Group> groups;
@@ -156,6 +156,8 @@ void GroupStore::ReadList() {
     group.base_name = board.record.BaseName;
     group.files = BaseFiles(places_.config, board.record);
     group.naming = {name, base, settings_.domain};
+    group.index_file = MappedName(group.files.IndexName);
+    group.text_file = MappedName(group.files.TextName);
     // A board already known keeps what was learnt of its base.
     for (Group& old : groups_) {
       if (old.naming.base == base && old.files.IndexName == group.files.IndexName) {
@@ -164,6 +166,11 @@ void GroupStore::ReadList() {
         group.looked_at = old.looked_at;
         group.slots = std::move(old.slots);
         group.counts = old.counts;
+        if (old.text_file.DosName() == group.files.TextName) {
+          group.index_file = std::move(old.index_file);
+          group.text_file = std::move(old.text_file);
+          group.text = std::move(old.text);
+        }
       }
     }
     groups.push_back(std::move(group));
@@ -188,7 +195,7 @@ void GroupStore::Load(Group& group) {
 
 void GroupStore::Refresh(Group& group) {
   if (!group.loaded) Load(group);
-  const dos::FileVersion version = dos::VersionOf(group.files.IndexName).value_or(dos::FileVersion{});
+  const dos::FileVersion version = group.index_file.Version().value_or(dos::FileVersion{});
   if (group.looked_at && *group.looked_at == version && group.looked_at->settled) return;
   db_.Begin();
   try {
@@ -350,9 +357,14 @@ GroupView GroupStore::ViewOf(Group& group, const Reader& reader) {
 }
 
 bool GroupStore::Body(Group& group, const ArticleInfo& info, std::string& body) {
-  TextSource text;
-  if (!text.Open(group.files.TextName)) return false;
-  if (text.Read(info.text_offset, info.text_length, text_) != TextState::Whole) return false;
+  // The text file kept open while its name still stands for it (PACK
+  // replaces it).
+  const std::optional<dos::FileVersion> version = group.text_file.Version();
+  if (!version) return false;
+  if (!group.text.IsOpen() || !group.text.Is(*version)) {
+    if (!group.text.OpenHost(group.text_file.HostPath())) return false;
+  }
+  if (group.text.Read(info.text_offset, info.text_length, text_) != TextState::Whole) return false;
   body.clear();
   body.reserve(static_cast<std::size_t>(info.body_bytes));
   ForEachLine(text_, [&](std::string_view line) { AppendBodyLine(body, line); });

@@ -40,6 +40,10 @@ struct Group {
   std::optional<dos::FileVersion> looked_at;  // the index file as last read
   std::vector<Slot> slots;                    // one per record looked at
   NumberingDb::Counts counts;
+  // The base's files mapped once, the text file kept open for articles.
+  MappedName index_file;
+  MappedName text_file;
+  TextSource text;
 };
 
 // A reader's view of a group: counts and water marks of what they can see.
@@ -86,6 +90,7 @@ class GroupStore {
   const Settings& settings_;
   NumberingDb& db_;
   LogFn log_;
+  MappedName list_file_;
   std::optional<dos::FileVersion> list_version_;
   std::vector<Group> groups_;
   std::vector<std::uint8_t> text_;  // one message's line records

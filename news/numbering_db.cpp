@@ -125,6 +125,7 @@ struct NumberingDb::Statements {
         board_add(db, "INSERT INTO board(base, next_number, created) VALUES(?, 1, ?)", name),
         board_save(db, "UPDATE board SET next_number = ?, device = ?, inode = ?, known = ? WHERE id = ?", name),
         begin(db, "BEGIN IMMEDIATE", name),
+        begin_read(db, "BEGIN DEFERRED", name),
         commit(db, "COMMIT", name),
         rollback(db, "ROLLBACK", name),
         insert(db,
@@ -158,7 +159,7 @@ struct NumberingDb::Statements {
                "(SELECT count(*) FROM article WHERE board = ?1 AND private != 0)",
                name) {}
 
-  Statement board_get, board_add, board_save, begin, commit, rollback, insert, move, gone, live, all_pending,
+  Statement board_get, board_add, board_save, begin, begin_read, commit, rollback, insert, move, gone, live, all_pending,
       take_pending, pending_gone, article, range, parties, seen, before, refs, counts;
 };
 
@@ -185,11 +186,28 @@ NumberingDb::NumberingDb(const std::string& host_path, const std::string& dos_na
 }
 
 NumberingDb::~NumberingDb() {
+  try {
+    EndReading();
+  } catch (const DatabaseError&) {
+    // Closing ends the read transaction too.
+  }
   statements_.reset();
   sqlite3_close(db_);
 }
 
+void NumberingDb::Reading() {
+  if (!sqlite3_get_autocommit(db_)) return;
+  statements_->begin_read.Use().Run();
+  reading_ = true;
+}
+
+void NumberingDb::EndReading() {
+  if (reading_ && !sqlite3_get_autocommit(db_)) statements_->commit.Use().Run();
+  reading_ = false;
+}
+
 BoardRow NumberingDb::Board(const std::string& base, std::int64_t now) {
+  EndReading();
   for (int attempt = 0; attempt < 2; ++attempt) {
     Statement& get = statements_->board_get.Use().Bind(base);
     if (get.Step()) {
@@ -218,7 +236,10 @@ void NumberingDb::SaveBoard(const BoardRow& board) {
       .Run();
 }
 
-void NumberingDb::Begin() { statements_->begin.Use().Run(); }
+void NumberingDb::Begin() {
+  EndReading();
+  statements_->begin.Use().Run();
+}
 void NumberingDb::Commit() { statements_->commit.Use().Run(); }
 void NumberingDb::Rollback() {
   if (!sqlite3_get_autocommit(db_)) statements_->rollback.Use().Run();
@@ -259,6 +280,7 @@ void NumberingDb::MarkGone(std::int64_t board, std::int64_t number) {
 
 void NumberingDb::ForEachLive(std::int64_t board,
                               const std::function<void(std::int64_t, std::int64_t, std::int32_t)>& fn) {
+  Reading();
   Statement& s = statements_->live.Use().Bind(board);
   while (s.Step()) fn(s.Int(0), s.Int(1), static_cast<std::int32_t>(s.Int(2)));
 }
@@ -276,6 +298,7 @@ std::optional<std::int64_t> NumberingDb::TakePending(std::int64_t board, std::ui
 void NumberingDb::PendingToGone(std::int64_t board) { statements_->pending_gone.Use().Bind(board).Run(); }
 
 std::optional<ArticleInfo> NumberingDb::Article(std::int64_t board, std::int64_t number) {
+  Reading();
   Statement& s = statements_->article.Use().Bind(board).Bind(number);
   std::optional<ArticleInfo> info;
   if (s.Step()) info = InfoOf(s);
@@ -285,11 +308,13 @@ std::optional<ArticleInfo> NumberingDb::Article(std::int64_t board, std::int64_t
 
 void NumberingDb::Range(std::int64_t board, std::int64_t first, std::int64_t last, int limit,
                         const std::function<void(const ArticleInfo&)>& fn) {
+  Reading();
   Statement& s = statements_->range.Use().Bind(board).Bind(first).Bind(last).Bind(limit);
   while (s.Step()) fn(InfoOf(s));
 }
 
 void NumberingDb::ForEachParties(std::int64_t board, const std::function<void(const ArticleParties&)>& fn) {
+  Reading();
   Statement& s = statements_->parties.Use().Bind(board);
   ArticleParties parties;
   while (s.Step()) {
@@ -304,17 +329,20 @@ void NumberingDb::ForEachParties(std::int64_t board, const std::function<void(co
 
 void NumberingDb::SeenSince(std::int64_t board, std::int64_t since, std::int64_t after, int limit,
                             const std::function<void(const ArticleInfo&)>& fn) {
+  Reading();
   Statement& s = statements_->seen.Use().Bind(board).Bind(since).Bind(after).Bind(limit);
   while (s.Step()) fn(InfoOf(s));
 }
 
 void NumberingDb::Before(std::int64_t board, std::int64_t before, int limit,
                          const std::function<void(const ArticleInfo&)>& fn) {
+  Reading();
   Statement& s = statements_->before.Use().Bind(board).Bind(before).Bind(limit);
   while (s.Step()) fn(InfoOf(s));
 }
 
 std::optional<std::string> NumberingDb::ReferencesOf(std::int64_t board, std::int64_t number) {
+  Reading();
   Statement& s = statements_->refs.Use().Bind(board).Bind(number);
   std::optional<std::string> refs;
   if (s.Step()) refs = s.Text(0);
@@ -323,6 +351,7 @@ std::optional<std::string> NumberingDb::ReferencesOf(std::int64_t board, std::in
 }
 
 NumberingDb::Counts NumberingDb::CountsOf(std::int64_t board) {
+  Reading();
   Statement& s = statements_->counts.Use().Bind(board);
   Counts counts;
   if (s.Step()) {

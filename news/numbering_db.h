@@ -101,7 +101,13 @@ class NumberingDb {
   Counts CountsOf(std::int64_t board);
 
  private:
+  // Reads share one read transaction, held until the next write, so that
+  // serving an article takes no lock and looks at no journal file.
+  void Reading();
+  void EndReading();
+
   struct Statements;
+  bool reading_ = false;
   sqlite3* db_ = nullptr;
   std::string dos_name_;
   std::unique_ptr<Statements> statements_;

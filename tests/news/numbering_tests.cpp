@@ -50,6 +50,31 @@ TEST_F(Numbering, SurvivePackRestartAndNewMessages) {
   EXPECT_EQ(Group(third), "211 1 7 7 bbs.general\r\n");
 }
 
+TEST_F(Numbering, BodiesComeFromTheTextFileTheNameStandsForNow) {
+  auto with_line = [&](int n) {
+    Message message = Numbered(n);
+    message.lines = {"Body of message " + std::to_string(n)};
+    return message;
+  };
+  auto body = [&](Session& session, int number) {
+    const std::vector<std::string> lines = BodyLines(Ask(session, "BODY " + std::to_string(number)));
+    return lines.empty() ? std::string() : lines.front();
+  };
+  for (int n = 1; n <= 3; ++n) Append("GENERAL", with_line(n));
+  Session& session = Connect("reader");
+  Group(session);
+  EXPECT_EQ(body(session, 2), "Body of message 2");
+  // The text file grows while it is kept open, then PACK replaces it.
+  Append("GENERAL", with_line(4));
+  Group(session);
+  EXPECT_EQ(body(session, 4), "Body of message 4");
+  Pack("GENERAL", {1, 3});
+  Group(session);
+  EXPECT_EQ(body(session, 2), "Body of message 2");
+  EXPECT_EQ(body(session, 4), "Body of message 4");
+  EXPECT_EQ(Ask(session, "BODY 3"), "423 no article with that number\r\n");
+}
+
 TEST_F(Numbering, AnEmptyBoardHasLowWaterMarkOne) {
   Session& session = Connect("reader");
   EXPECT_EQ(Group(session), "211 0 1 0 bbs.general\r\n");
