@@ -277,6 +277,20 @@ ExchangeRecord::Seen ExchangeRecord::Lookup(const MessageIdentity& identity) con
   return {true, at >= loaded_, entry->Where};
 }
 
+std::optional<std::uint16_t> ExchangeRecord::WrittenAs(const MessageIdentity& identity) const {
+  const Entry* entry = Find(identity);
+  if (entry == nullptr || entry->Where.Record >= 0 || entry->Where.TextOffset <= 0 ||
+      entry->Where.TextOffset > 0xFFFF) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(entry->Where.TextOffset);
+}
+
+std::optional<std::int64_t> ExchangeRecord::NewestAdded() const {
+  if (entries_.empty()) return std::nullopt;
+  return entries_.back().Added;
+}
+
 std::array<std::uint8_t, EntrySize> EncodeEntry(const MessageIdentity& identity, std::uint32_t added,
                                                 ExchangeRecord::Place where) {
   std::array<std::uint8_t, EntrySize> bytes{};
@@ -301,6 +315,10 @@ void ExchangeRecord::Add(const MessageIdentity& identity, Place place) {
   file_.Seek(static_cast<std::int64_t>(HeadSize + (entries_.size() - 1) * EntrySize));
   file_.Write(EncodeEntry(identity, added, place));
   if (++unflushed_ == FlushEvery) Flush();
+}
+
+void ExchangeRecord::AddWritten(const MessageIdentity& identity, std::uint16_t number) {
+  Add(identity, {-1, number});
 }
 
 void ExchangeRecord::Confirm() {

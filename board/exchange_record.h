@@ -9,8 +9,9 @@
 // (32-bit), then the entries, oldest first, each the 64-bit hash of the
 // file's bytes, the 64-bit hash of its MSGID kludge (0 when it has none),
 // the time it was added (32-bit), and for a message TOSS stored the index
-// record number and text offset it was given (32-bit each; -1 for a file
-// SCAN wrote), all little-endian. Each message's entry is
+// record number and text offset it was given (32-bit each); for a file SCAN
+// wrote, -1 and the file's number (-1 too in entries older than that), all
+// little-endian. Each message's entry is
 // appended as soon as the message is stored or written out (a part entry
 // that a stop left is written over); the file is made, and cut back to the
 // newest entries, whole: under the work name <BaseName>.DU$, synced and
@@ -86,6 +87,12 @@ class ExchangeRecord {
     std::optional<Place> Unconfirmed;
   };
   Seen Lookup(const MessageIdentity& identity) const;
+  // The number of the file that SCAN wrote out with this identity, when the
+  // record holds it.
+  std::optional<std::uint16_t> WrittenAs(const MessageIdentity& identity) const;
+  // When the newest entry was added (seconds since 1970); nullopt when there
+  // is none.
+  std::optional<std::int64_t> NewestAdded() const;
   bool Empty() const { return entries_.empty(); }
   std::size_t Count() const { return entries_.size(); }
   std::int64_t CoversFrom() const { return covers_from_; }
@@ -105,6 +112,8 @@ class ExchangeRecord {
   // mark, raised past each file, still answers for.
   static constexpr int FlushEvery = 64;
   void Add(const MessageIdentity& identity, Place place = {});
+  // Adds the entry of a file SCAN wrote out under `number`.
+  void AddWritten(const MessageIdentity& identity, std::uint16_t number);
   void Flush();
   // Every entry added so far is of a message now stored: handed to the host
   // (on the disk at the next Sync).

@@ -102,6 +102,28 @@ void AfterSync(int fd) {
   if (KeyOf(fd, key)) UnsyncedFiles().erase(key);
 }
 
+void AfterSyncFileSystem(int fd) {
+  if (State().cut_at == 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return;
+  std::erase_if(UnsyncedFiles(), [&](const auto& file) { return file.first.first == info.st_dev; });
+}
+
+void AfterLink(int fd, int dir_fd, const std::string& name) {
+  if (State().cut_at == 0) return;
+  std::pair<dev_t, ino_t> key;
+  if (!KeyOf(fd, key)) return;
+  const auto file = UnsyncedFiles().find(key);
+  if (file == UnsyncedFiles().end()) return;
+  // Written while it had no name: the journal names it as linked.
+  file->second.path = name;
+  if (dir_fd < 0) return;
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(dir_fd);
+  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+  if (length > 0) file->second.path = std::string(path, static_cast<std::size_t>(length)) + "/" + name;
+}
+
 }  // namespace detail
 
 namespace testing {

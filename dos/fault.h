@@ -22,7 +22,7 @@ void ResetFaults();
 
 // A power cut, for tests. From now on the bytes that each written file held
 // at its last sync (or before this run first wrote it) are kept aside until
-// it is synced again. At host operation k (counted as above) the process
+// it is synced again (by itself, or with its whole file system). At host operation k (counted as above) the process
 // ends at once with exit status 0, after writing to `journal` (a host path)
 // each file that was written and not synced since, with those bytes: a
 // test puts back any combination of them to get what the disk may hold

@@ -1,6 +1,8 @@
 // The fault seam as the host calls see it.
 #pragma once
 
+#include <string>
+
 #include "dos/error.h"
 
 namespace dos::detail {
@@ -9,8 +11,13 @@ namespace dos::detail {
 DosError CountOperation();
 
 // The power-cut model (testing::CutPowerAt): told of each write before it
-// is made and of each sync once it is done.
+// is made, of each sync once it is done (of one file, or of the whole file
+// system that holds the open file or directory `fd`), and of an unnamed
+// file given its name (`name` in the directory held open as `dir_fd`, or
+// the path `name` when dir_fd is -1).
 void BeforeWrite(int fd);
 void AfterSync(int fd);
+void AfterSyncFileSystem(int fd);
+void AfterLink(int fd, int dir_fd, const std::string& name);
 
 }  // namespace dos::detail

@@ -76,7 +76,9 @@ int LinkUnnamed(int fd, const std::string& path) {
   // Naming an open file by its descriptor without a privilege goes through
   // its /proc entry, following that link to the file itself.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return Result(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
+  const int code = Result(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
+  if (code == 0) detail::AfterLink(fd, -1, path);
+  return code;
 }
 
 int OpenDirectory(const std::string& path, int& fd) {
@@ -100,7 +102,9 @@ int OpenUnnamedAt(int dir_fd, int& fd) {
 int LinkUnnamedAt(int fd, int dir_fd, const std::string& name) {
   if (int injected = Injected()) return injected;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return Result(::linkat(AT_FDCWD, self.c_str(), dir_fd, name.c_str(), AT_SYMLINK_FOLLOW));
+  const int code = Result(::linkat(AT_FDCWD, self.c_str(), dir_fd, name.c_str(), AT_SYMLINK_FOLLOW));
+  if (code == 0) detail::AfterLink(fd, dir_fd, name);
+  return code;
 }
 
 int UnlinkAt(int dir_fd, const std::string& name) {
@@ -162,6 +166,18 @@ int Sync(int fd) {
   if (int injected = Injected()) return injected;
   const int code = Result(::fsync(fd));
   if (code == 0) detail::AfterSync(fd);
+  return code;
+}
+
+int SyncFileSystem(int dir_fd, const std::string& path) {
+  if (int injected = Injected()) return injected;
+  // syncfs needs a descriptor that reads (a handle of OpenDirectory does not).
+  const int fd = dir_fd >= 0 ? ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int code = Result(::syncfs(fd));
+  if (code == 0) detail::AfterSyncFileSystem(fd);
+  ::close(fd);
   return code;
 }
 

@@ -41,6 +41,11 @@ int ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset, std::si
 // reported as ENOSPC.
 int WriteAt(int fd, const void* buffer, std::size_t count, std::int64_t offset);
 int Sync(int fd);
+// Waits until everything written to the file system that holds a directory
+// is on the disk (syncfs): the directory held open as `dir_fd` (from
+// OpenDirectory), or the directory `path` when dir_fd is -1. One call in
+// place of a sync of each new file and of the directory.
+int SyncFileSystem(int dir_fd, const std::string& path);
 int FileStat(int fd, struct stat& info);
 int FileChmod(int fd, mode_t mode);
 int Unlink(const std::string& path);

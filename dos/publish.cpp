@@ -199,6 +199,17 @@ DosError PublishDirectory::TryPublishPieces(std::string_view leaf, const PieceSo
   return PublishByName(leaf, pieces);
 }
 
+DosError PublishDirectory::TrySync() {
+  std::string host_dir = host_dir_;
+  if (fd_ < 0) {
+    const detail::Resolved dir = detail::Resolve(dos_dir_);
+    if (dir.error != DosError::None) return dir.error;
+    host_dir = dir.host_path;
+  }
+  const int code = host::SyncFileSystem(fd_, host_dir);
+  return code == 0 ? DosError::None : host::ErrorOf(code, host::Direction::Write);
+}
+
 void PublishDirectory::Close() {
   if (fd_ >= 0) (void)host::Close(fd_);
   fd_ = -1;

@@ -56,6 +56,10 @@ class PublishDirectory {
   // TryPublishNewFile of the file `leaf` (a name without a directory).
   [[nodiscard]] DosError TryPublish(std::string_view leaf, std::span<const std::uint8_t> bytes);
   [[nodiscard]] DosError TryPublishPieces(std::string_view leaf, const PieceSource& pieces);
+  // Waits until every file published here so far is on the disk under its
+  // name: one sync of the file system that holds the directory, which costs
+  // less than a sync of each file and then of the directory.
+  [[nodiscard]] DosError TrySync();
   void Close();
 
  private:

@@ -71,8 +71,11 @@ for trial in $(seq 20); do
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   sent=$(helper sent c)
-  ((sent > 0 && sent < count)) && mid_scan=$((mid_scan + 1))
-  rerun_and_check "SIGKILL after $moment ($sent sent before)"
+  # Sent flags follow their batch's files: a kill mid-scan may leave files
+  # out and none yet Sent.
+  out=$(find c/bbs/echo -maxdepth 1 -iname '*.msg' | wc -l)
+  ((out > 0 && sent < count)) && mid_scan=$((mid_scan + 1))
+  rerun_and_check "SIGKILL after $moment ($out files out, $sent sent before)"
 done
 echo "$mid_scan of 20 kills landed while messages were going out"
 ((mid_scan >= 3)) || fail "only $mid_scan of 20 kills landed mid-scan: the test did not test"

@@ -1,5 +1,7 @@
 #include "mail/scan.h"
 
+#include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -159,96 +161,213 @@ dos::PieceSource SourceOf(const OutboundSummary& summary, OutboundFile& file) {
   };
 }
 
-// True when a run that stopped after writing this message's file and before
-// setting its Sent flag left it: the file numbered at the mark holds
-// exactly these bytes.
-bool WrittenBeforeStop(std::string_view dir, const OutboundSummary& summary, OutboundFile& outbound) {
-  const std::string name = std::string(dir) + IntToText(board::ReadHighWater(dir)) + ".MSG";
+// True when the stored message file `name` of the directory holds exactly
+// the message's bytes (its size and the hash of them). A file that cannot
+// be read holds nothing.
+bool Holds(std::string_view dir, const std::string& name, const OutboundSummary& summary) {
+  const std::string path = std::string(dir) + name;
   dos::RecordFile file;
-  if (file.TryOpen(name, 1, dos::Access::Read, dos::Links::Refuse) != dos::DosError::None) return false;
-  bool same = file.SizeBytes() == summary.Size;
-  const dos::PieceSource pieces = SourceOf(summary, outbound);
-  std::vector<std::uint8_t> found;
-  for (std::span<const std::uint8_t> piece; same && !(piece = pieces()).empty();) {
-    found.resize(piece.size());
-    file.Read(found);
-    same = std::equal(found.begin(), found.end(), piece.begin());
-  }
+  if (file.TryOpen(path, 1, dos::Access::Read, dos::Links::Refuse) != dos::DosError::None) return false;
+  const bool same_size = file.SizeBytes() == summary.Size;
   file.Close();
-  return same;
+  try {
+    return same_size && board::IdentityOfFile(path).Content == summary.Identity.Content;
+  } catch (const dos::RuntimeError&) {
+    return false;
+  }
 }
 
+// The files that a stopped run (a kill, a signal, a failure, a power cut)
+// may have written out without recording them in the board's record: those
+// made since the record's newest entry (a second's slack for the clock of
+// file times), or every file when the record is empty. Each is read only
+// when a message of its size asks, and answers for one message.
+class UnrecordedFiles {
+ public:
+  UnrecordedFiles(const std::vector<board::MessageFile>& files, std::optional<std::int64_t> newest_entry) {
+    for (const board::MessageFile& file : files) {
+      if (file.Number == 0 || file.Kind != dos::EntryKind::File) continue;
+      if (newest_entry && file.Modified < *newest_entry - 1) continue;
+      unread_[file.Size].push_back(file);
+    }
+  }
+
+  // The number of a file that holds exactly the message's bytes, which is
+  // then taken; 0 when there is none.
+  std::uint16_t Take(std::string_view dir, const OutboundSummary& summary) {
+    if (const auto same_size = unread_.find(summary.Size); same_size != unread_.end()) {
+      for (const board::MessageFile& file : same_size->second) {
+        try {
+          read_.emplace(Key{summary.Size, board::IdentityOfFile(std::string(dir) + file.Name).Content}, file.Number);
+        } catch (const dos::RuntimeError&) {
+        }
+      }
+      unread_.erase(same_size);
+    }
+    const auto found = read_.find(Key{summary.Size, summary.Identity.Content});
+    if (found == read_.end()) return 0;
+    const std::uint16_t number = found->second;
+    read_.erase(found);
+    return number;
+  }
+
+ private:
+  using Key = std::pair<std::int64_t, std::uint64_t>;  // size, hash of the bytes
+  std::map<std::int64_t, std::vector<board::MessageFile>> unread_;
+  std::multimap<Key, std::uint16_t> read_;
+};
+
 // Writes the message as the next numbered stored message file, published
-// whole so that a mailer never finds it part-written. A number whose file
-// has appeared since the mark was set (the mailer dropped one) is skipped,
-// never overwritten.
-void WriteOut(dos::PublishDirectory& out, std::string_view dir, const OutboundSummary& summary,
-              OutboundFile& outbound, board::HighWaterCounter& mark) {
+// whole so that a mailer never finds it part-written, and returns its
+// number. A number whose file has appeared since the mark was set (the
+// mailer dropped one) is skipped, never overwritten.
+std::uint16_t WriteOut(dos::PublishDirectory& out, std::string_view dir, const OutboundSummary& summary,
+                       OutboundFile& outbound, board::HighWaterCounter& mark) {
   constexpr int Numbers = 65536;
   for (int tried = 1;; ++tried) {
-    const std::string leaf = IntToText(mark.Next()) + ".MSG";
+    const std::uint16_t number = mark.Next();
+    const std::string leaf = IntToText(number) + ".MSG";
     const dos::DosError error = out.TryPublishPieces(leaf, SourceOf(summary, outbound));
-    if (error == dos::DosError::None) return;
+    if (error == dos::DosError::None) return number;
     if (error != dos::DosError::FileExists || tried == Numbers) {
       dos::Fail(error, error == dos::DosError::DiskWriteError ? "writing" : "creating", std::string(dir) + leaf);
     }
   }
 }
 
-void MarkSent(dos::RecordFile& index_file, std::int64_t i, MessageIndexRecord& record) {
-  SetFlag(record.Flags, flag::Sent);
-  WriteIndexRecord(index_file, i, record);
-  // Sent reaches the file now, so that a later stop cannot send it twice.
-  index_file.Flush();
-}
+// The most messages, and the longest time, that a batch takes before its
+// files, their entries of the record and their Sent flags are put on the
+// disk: three syncs per batch.
+std::size_t batch_messages = 2048;
+constexpr auto BatchTime = std::chrono::milliseconds(500);
 
-// Per message, in this order, so that a stop anywhere sends it exactly
-// once: the mark is raised, the file is published whole, Sent is set. The
-// first message a run sends checks whether a stopped run already wrote it.
-void ScanRecords(const records::BoardRecord& board, const BoardBase& base, const records::SystemConfig& config) {
-  RunState& state = State();
-  dos::RecordFile index_file;
-  index_file.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
-  dos::RecordFile text_file;
-  std::optional<board::HighWaterCounter> mark;
-  // The mail directory is looked up once for the board, not for each file.
-  dos::PublishDirectory out;
-  // Each file written out is recorded, so that TOSS never takes it for new
-  // mail.
-  board::ExchangeRecord exchanged = board::ExchangeRecord::Load(config.MessagePath, board.BaseName);
-  bool first = true;
-  for (std::int64_t i = 0; i <= base.LastIndex && !TakeStopSignal(); ++i) {
-    ++state.TotalCount;
-    MessageIndexRecord record = ReadIndexRecord(index_file, i);
-    if (!IsOutbound(record.Flags)) continue;
-    ++state.BoardTally;
-    ++state.DoneCount;
-    ShowTally(IntToText(state.BoardTally), ProgressColour);
-    if (!text_file.IsOpen()) text_file.Open(base.TextName, 1, dos::Access::Read);
+// One board's outbound messages, written out batch by batch. In each batch
+// the files are published first and their file system synced, then their
+// entries of the board's record (each with its file's number) and their
+// Sent flags are written and synced, the record first: a stop or a power
+// cut at any instant leaves every message Sent on the disk with its file
+// whole on the disk and recorded. A rerun finds a message that the cut
+// batch wrote out by its file (at the number the record gives, or among the
+// files not yet recorded) and only marks it Sent; a message whose file was
+// lost is written again under a new number.
+class BoardScan {
+ public:
+  BoardScan(const records::BoardRecord& board, const BoardBase& base, const records::SystemConfig& config,
+            const std::vector<board::MessageFile>& files)
+      : board_(board),
+        dir_(board.NetMailPath),
+        exchanged_(board::ExchangeRecord::Load(config.MessagePath, board.BaseName)),
+        unrecorded_(files, exchanged_.NewestAdded()) {
+    index_file_.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
+    text_name_ = base.TextName;
+  }
+
+  void Run(std::int64_t last_index) {
+    RunState& state = State();
+    try {
+      for (std::int64_t i = 0; i <= last_index && !TakeStopSignal(); ++i) {
+        ++state.TotalCount;
+        MessageIndexRecord record = ReadIndexRecord(index_file_, i);
+        if (!IsOutbound(record.Flags)) continue;
+        ++state.BoardTally;
+        ++state.DoneCount;
+        ShowTally(IntToText(state.BoardTally), ProgressColour);
+        Scan(i, record);
+        if (pending_.size() >= batch_messages || std::chrono::steady_clock::now() - batch_began_ >= BatchTime) {
+          Commit();
+        }
+      }
+    } catch (...) {
+      // The files published before a failure are still marked Sent.
+      try {
+        Commit();
+      } catch (const dos::RuntimeError&) {
+      }
+      throw;
+    }
+    Commit();
+    out_.Close();
+    exchanged_.Close();
+    if (mark_) mark_->Close();
+    if (text_file_.IsOpen()) text_file_.Close();
+    index_file_.Close();
+  }
+
+ private:
+  // A message waiting for its batch to reach the disk.
+  struct Pending {
+    std::int64_t Index = 0;
+    MessageIndexRecord Record;
+    board::MessageIdentity Identity;
+    std::uint16_t Number = 0;  // of the file written out; 0: the record has it already
+  };
+
+  void Scan(std::int64_t i, const MessageIndexRecord& record) {
+    if (!text_file_.IsOpen()) text_file_.Open(text_name_, 1, dos::Access::Read);
     // The text is read first, so that a damaged base stops the run before a
     // number is taken.
-    OutboundFile outbound(board, record, text_file);
+    OutboundFile outbound(board_, record, text_file_);
     const OutboundSummary summary = Summarise(outbound);
-    const board::MessageIdentity identity = summary.Identity;
-    const bool replayed =
-        first && (exchanged.Knows(identity) || WrittenBeforeStop(board.NetMailPath, summary, outbound));
-    first = false;
-    if (!replayed) {
-      if (!mark) {
-        mark.emplace(board.NetMailPath);
-        out.Open(board.NetMailPath);
-      }
-      WriteOut(out, board.NetMailPath, summary, outbound, *mark);
-      exchanged.Add(identity);
+    Pending pending{i, record, summary.Identity, 0};
+    const std::optional<std::uint16_t> recorded = exchanged_.WrittenAs(summary.Identity);
+    if (recorded && Holds(dir_, IntToText(*recorded) + ".MSG", summary)) {
+      // Written out and recorded by a run stopped before its Sent flag.
+    } else if (const std::uint16_t found = unrecorded_.Take(dir_, summary); found != 0) {
+      // Written out by a run stopped before recording it, perhaps before
+      // its sync: synced and recorded with this batch.
+      OpenOut();
+      pending.Number = found;
+      to_sync_ = true;
+    } else {
+      OpenOut();
+      pending.Number = WriteOut(out_, dir_, summary, outbound, *mark_);
+      to_sync_ = true;
     }
-    MarkSent(index_file, i, record);
+    pending_.push_back(std::move(pending));
   }
-  out.Close();
-  exchanged.Close();
-  if (mark) mark->Close();
-  if (text_file.IsOpen()) text_file.Close();
-  index_file.Close();
-}
+
+  void OpenOut() {
+    if (mark_) return;
+    mark_.emplace(dir_);
+    out_.Open(dir_);
+  }
+
+  void Commit() {
+    batch_began_ = std::chrono::steady_clock::now();
+    // Taken first: a batch whose sync failed is never marked Sent.
+    std::vector<Pending> batch = std::move(pending_);
+    pending_.clear();
+    if (batch.empty()) return;
+    if (to_sync_) {
+      to_sync_ = false;
+      const dos::DosError error = out_.TrySync();
+      if (error != dos::DosError::None) dos::Fail(error, "writing", dir_);
+    }
+    for (Pending& message : batch) {
+      if (message.Number != 0) exchanged_.AddWritten(message.Identity, message.Number);
+      SetFlag(message.Record.Flags, flag::Sent);
+      WriteIndexRecord(index_file_, message.Index, message.Record);
+    }
+    exchanged_.Sync();
+    index_file_.Sync();
+  }
+
+  const records::BoardRecord& board_;
+  std::string dir_;
+  std::string text_name_;
+  dos::RecordFile index_file_;
+  dos::RecordFile text_file_;
+  std::optional<board::HighWaterCounter> mark_;
+  // The mail directory is looked up once for the board, not for each file.
+  dos::PublishDirectory out_;
+  // Each file written out is recorded, so that TOSS never takes it for new
+  // mail.
+  board::ExchangeRecord exchanged_;
+  UnrecordedFiles unrecorded_;
+  std::vector<Pending> pending_;
+  bool to_sync_ = false;  // files of this batch wait for their sync
+  std::chrono::steady_clock::time_point batch_began_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace
 
@@ -258,9 +377,14 @@ void ScanBoard(const records::BoardRecord& board, const records::SystemConfig& c
   State().BoardTally = 0;
   // Work files of a scan that a stop cut short never became *.MSG files.
   dos::RemoveUnpublished(board.NetMailPath + "*.MSG");
-  board::SetHighWaterFromFiles(board.NetMailPath);
-  if (base.LastIndex >= 0) ScanRecords(board, base, config);
+  const std::vector<board::MessageFile> files = board::ListMessageFiles(board.NetMailPath);
+  board::SetHighWaterFromFiles(board.NetMailPath, files);
+  if (base.LastIndex >= 0) BoardScan(board, base, config, files).Run(base.LastIndex);
   ShowTally(IntToText(State().BoardTally), ProgressColour);
 }
+
+namespace testing {
+void SetScanBatch(std::size_t messages) { batch_messages = messages; }
+}  // namespace testing
 
 }  // namespace mail

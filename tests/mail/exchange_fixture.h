@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,6 +109,32 @@ class Tree {
  private:
   mail_test::TempDir root_;
 };
+
+// A file's bytes as a power cut may leave them: the journal that the
+// power-cut seam (dos::testing::CutPowerAt) writes holds, for each file
+// written since its last sync, its host path and its bytes then.
+struct Unsynced {
+  std::string path;
+  Bytes bytes;
+};
+
+inline std::vector<Unsynced> ReadPowerCutJournal(const std::string& name) {
+  std::vector<Unsynced> files;
+  const Bytes all = mail_test::ReadBytes(name);
+  for (std::size_t at = 0; at + 16 <= all.size();) {
+    std::uint64_t sizes[2];
+    std::memcpy(sizes, all.data() + at, sizeof sizes);
+    at += sizeof sizes;
+    const auto begin = all.begin() + static_cast<std::ptrdiff_t>(at);
+    Unsynced file{std::string(begin, begin + static_cast<std::ptrdiff_t>(sizes[0])), {}};
+    at += sizes[0];
+    file.bytes.assign(all.begin() + static_cast<std::ptrdiff_t>(at),
+                      all.begin() + static_cast<std::ptrdiff_t>(at + sizes[1]));
+    at += sizes[1];
+    files.push_back(std::move(file));
+  }
+  return files;
+}
 
 // True when some screen row holds the text.
 inline bool ScreenShows(const std::string& text) {

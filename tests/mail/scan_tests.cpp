@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "dos/error.h"
 #include "dos/fault.h"
 #include "dos/publish.h"
@@ -238,28 +243,33 @@ TEST(ScanBoardFaults, SentMessagesAlwaysHaveTheirFiles) {
 
 namespace {
 
-// A stop after a message's file and before its Sent flag: the rerun finds
-// the file at the mark holding exactly what it would write and only sets
-// Sent. Anything else at the mark is no proof and the message goes out.
+// A stop after messages' files were published and before their Sent flags
+// (with the board's record empty): the rerun finds a file holding exactly
+// what a message would be and only sets Sent. Anything else is no proof
+// and the message goes out.
 TEST(ScanBoard, AMessageWrittenBeforeAStopIsOnlyMarkedSent) {
   const struct {
     const char* what;
     Bytes at_mark;  // the file numbered at the mark (7)
-    std::vector<std::string> files;
+    std::vector<std::string> written;  // the files written out after it
   } cases[] = {
-      {"its very bytes", Stored("", "one\r"), {"7.MSG", "8.msg"}},
-      {"cut short", Stored("", "one"), {"7.MSG", "8.msg", "9.msg"}},
-      {"one byte more", Stored("", "one\r\r"), {"7.MSG", "8.msg", "9.msg"}},
-      {"another message", Stored("", "two\r"), {"7.MSG", "8.msg", "9.msg"}},
+      {"its very bytes", Stored("", "one\r"), {"two\r"}},
+      {"another message's bytes", Stored("", "two\r"), {"one\r"}},
+      {"cut short", Stored("", "one"), {"one\r", "two\r"}},
+      {"one byte more", Stored("", "one\r\r"), {"one\r", "two\r"}},
   };
-  for (const auto& [what, at_mark, files] : cases) {
+  for (const auto& [what, at_mark, written] : cases) {
     Tree tree;
     WriteBase(tree, {{mail::flag::Sent, {"zero"}}, {0, {"one"}}, {0, {"two"}}});
     mail_test::WriteBytes(tree.Net("7.MSG"), at_mark);
     mail::ScanBoard(tree.board, tree.config);
+    std::vector<std::string> files = {"7.MSG"};
+    for (std::size_t n = 0; n < written.size(); ++n) {
+      files.push_back(std::to_string(8 + n) + ".msg");
+      EXPECT_EQ(tree.Read("NET", files.back()), Stored("", written[n])) << what;
+    }
     EXPECT_EQ(tree.NetFiles(), files) << what;
     EXPECT_EQ(tree.Read("NET", "7.MSG"), at_mark) << what;
-    EXPECT_EQ(tree.Read("NET", files.back()), Stored("", "two\r")) << what;
     const Bytes index = tree.Read("MSGS", "GENERAL.IDX");
     EXPECT_EQ(index[248 + 8] & index[2 * 248 + 8] & mail::flag::Sent, mail::flag::Sent) << what;
     EXPECT_EQ(mail::State().DoneCount, 2) << what;
@@ -313,6 +323,120 @@ TEST(ScanBoardFaults, ARerunAfterAFailureSendsEachMessageExactlyOnce) {
     EXPECT_TRUE(finished);
   }
   dos::testing::PublishUnderWorkNames(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The root of a Tree: the directory that holds NET/ and MSGS/.
+std::string RootOf(const Tree& tree) {
+  const std::string net = tree.Net("");
+  return net.substr(0, net.size() - 4);
+}
+
+// A copy of `from`'s NET/ and MSGS/ in `to`, with the files that `lost`
+// picks out of the journal back at their bytes of their last sync.
+void CopyAfterCut(const Tree& from, const Tree& to, const std::vector<exchange_test::Unsynced>& unsynced,
+                  std::uint64_t lost) {
+  for (const char* dir : {"NET", "MSGS"}) {
+    std::filesystem::remove_all(RootOf(to) + dir);
+    std::filesystem::copy(RootOf(from) + dir, RootOf(to) + dir, std::filesystem::copy_options::recursive);
+  }
+  for (std::size_t i = 0; i < unsynced.size(); ++i) {
+    if ((lost & (std::uint64_t{1} << i)) == 0) continue;
+    ASSERT_EQ(unsynced[i].path.rfind(RootOf(from), 0), 0u) << unsynced[i].path;
+    const std::string path = RootOf(to) + unsynced[i].path.substr(RootOf(from).size());
+    if (std::filesystem::exists(path)) mail_test::WriteBytes(path, unsynced[i].bytes);
+  }
+}
+
+// Which files of a journal of `count` lose their unsynced writes: every
+// combination when there are few, else none, all and a fixed sample.
+std::vector<std::uint64_t> LossesToTry(std::size_t count) {
+  if (count <= 4) {
+    std::vector<std::uint64_t> all;
+    for (std::uint64_t lost = 0; lost < (std::uint64_t{1} << count); ++lost) all.push_back(lost);
+    return all;
+  }
+  const std::uint64_t every = (std::uint64_t{1} << count) - 1;
+  std::vector<std::uint64_t> some = {0, every};
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL ^ count;
+  for (int n = 0; n < 14; ++n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    some.push_back((state >> 17) & every);
+  }
+  return some;
+}
+
+// A power cut at host operation k of a SCAN of 40 messages (five batches):
+// the files written since their last sync losing those writes in many
+// combinations, then a SCAN again: every message is in exactly one stored
+// message file, byte for byte, and marked Sent. What else the cut left in
+// the directory is a file it emptied.
+TEST(ScanBoardPowerCut, ACutAtAnyInstantLosesAndDoublesNothing) {
+  constexpr int Messages = 40;
+  std::vector<Message> messages;
+  std::vector<Bytes> expected;
+  for (int n = 0; n < Messages; ++n) {
+    messages.push_back({0, {"Message " + std::to_string(n)}});
+    expected.push_back(Stored("", "Message " + std::to_string(n) + "\r"));
+  }
+  mail::testing::SetScanBatch(8);
+  std::uint64_t operations = 0;
+  {
+    Tree tree;
+    WriteBase(tree, messages);
+    dos::testing::FailOperation(0, dos::DosError::None);
+    mail::ScanBoard(tree.board, tree.config);
+    operations = dos::testing::OperationCount();
+    dos::testing::ResetFaults();
+    ASSERT_EQ(tree.NetFiles().size(), static_cast<std::size_t>(Messages));
+  }
+  int cuts = 0;
+  for (std::uint64_t k = 1; k <= operations; k += operations / 47 + 1) {
+    Tree cut;
+    WriteBase(cut, messages);
+    const std::string journal = cut.Msgs("journal");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      dos::testing::CutPowerAt(k, journal);
+      mail::ScanBoard(cut.board, cut.config);
+      ::_exit(3);  // done before operation k
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "cut at " << k;
+    if (WEXITSTATUS(status) == 3) continue;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "cut at " << k;
+    const std::vector<exchange_test::Unsynced> unsynced = exchange_test::ReadPowerCutJournal(journal);
+    std::filesystem::remove(journal);
+    ++cuts;
+    for (const std::uint64_t lost : LossesToTry(unsynced.size())) {
+      Tree after;
+      CopyAfterCut(cut, after, unsynced, lost);
+      mail::State() = {};
+      mail::ScanBoard(after.board, after.config);
+      const std::string when = "cut at " + std::to_string(k) + " of " + std::to_string(operations) + ", lost " +
+                               std::to_string(lost);
+      std::vector<Bytes> files;
+      for (const auto& name : after.NetFiles()) files.push_back(after.Read("NET", name));
+      for (const Bytes& message : expected) {
+        EXPECT_EQ(std::count(files.begin(), files.end(), message), 1) << when;
+      }
+      for (const Bytes& file : files) {
+        EXPECT_TRUE(file.empty() || std::find(expected.begin(), expected.end(), file) != expected.end())
+            << when << ": a file of " << file.size() << " bytes";
+      }
+      const Bytes index = after.Read("MSGS", "GENERAL.IDX");
+      for (int n = 0; n < Messages; ++n) {
+        EXPECT_EQ(index[static_cast<std::size_t>(n) * 248 + 8] & mail::flag::Sent, mail::flag::Sent)
+            << when << ", message " << n;
+      }
+    }
+  }
+  EXPECT_GT(cuts, 40);
+  mail::testing::SetScanBatch(2048);
 }
 
 }  // namespace
