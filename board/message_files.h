@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/filesystem.h"
+#include "dos/held_directory.h"
 
 namespace board {
 
@@ -40,6 +41,29 @@ std::string SetAsideName(std::string_view file_name);
 // Every file matching dir + "*.MSG" in any letter case (read-only, hidden
 // and system files too; directories left out), in the directory's order.
 std::vector<MessageFile> ListMessageFiles(std::string_view dir);
+
+// A network mail directory held open for one operation: listed, and its
+// files opened and deleted, through the open directory. Where it cannot be
+// held open, the files go by their full names.
+class MailDirectory {
+ public:
+  explicit MailDirectory(std::string_view dir);
+  // ListMessageFiles of the directory; without `details` the files get only
+  // their names, numbers and kinds (for deleting them).
+  std::vector<MessageFile> List(bool details = true);
+  // Deletes the listed file whatever its attributes (a link goes, never
+  // its target); FileNotFound when it is gone already.
+  [[nodiscard]] dos::DosError TryDelete(const MessageFile& file);
+  dos::HeldDirectory& Held() { return held_; }
+  // The directory part of dir + "*.MSG" expanded (ExpandedMessageDir).
+  const std::string& Expanded() const { return expanded_; }
+
+ private:
+  std::string dir_;
+  std::string expanded_;
+  std::string pattern_;  // the name part of the expanded pattern
+  dos::HeldDirectory held_;
+};
 
 // The directory part of the expanded pattern dir + "*.MSG", ending in a
 // backslash, to which a listed name is appended.
