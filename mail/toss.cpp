@@ -322,7 +322,8 @@ class BoardToss {
     if (const dos::Refusal refusal = board::RefusalOf(mark.Condition); refusal != dos::Refusal::None) {
       return RefuseMark(refusal);
     }
-    std::vector<board::MessageFile> files = board::ListMessageFiles(dir_);
+    mail_.emplace(dir_);
+    std::vector<board::MessageFile> files = mail_->List();
     board::SortForToss(files);
     record_ = board::ExchangeRecord::Load(config_.MessagePath, board_.BaseName);
     // A damaged mark, or one above every file present, cannot say which
@@ -405,7 +406,7 @@ class BoardToss {
       return Outcome::SetAside;
     }
     StoredMessageReader reader;
-    const dos::DosError opened = reader.TryOpen(dir_ + file.Name);
+    const dos::DosError opened = reader.TryOpenIn(mail_->Held(), file.Name);
     if (opened != dos::DosError::None) {
       // Listed as a plain file, it may have been replaced since.
       SetAside(dir_, file, opened == dos::DosError::AccessDenied ? "not a plain file or not readable"
@@ -513,6 +514,7 @@ class BoardToss {
   board::HighWaterCounter mark_;
   board::ExchangeRecord record_;
   std::optional<BoardAppender> base_;
+  std::optional<board::MailDirectory> mail_;  // held open while its files are read
   bool first_ = true;
   std::int32_t duplicates_ = 0;
   std::uint16_t dealt_with_ = 0;  // the number of the last file dealt with
