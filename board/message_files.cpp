@@ -47,7 +47,7 @@ std::string_view SetAsideReason(const MessageFile& file) {
   constexpr std::int64_t HeaderSize = 190;
   if (file.Kind == dos::EntryKind::Link) return "a symbolic link, never followed";
   if (file.Kind != dos::EntryKind::File) return "not a plain file";
-  if (file.Size < HeaderSize) return "shorter than its 190-byte header";
+  if (file.Size >= 0 && file.Size < HeaderSize) return "shorter than its 190-byte header";
   return {};
 }
 

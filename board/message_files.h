@@ -17,13 +17,14 @@ struct MessageFile {
   std::uint8_t Attributes = 0;  // DOS attributes as listed
   dos::EntryKind Kind = dos::EntryKind::File;  // the entry itself, a link not followed
   std::int64_t Modified = 0;  // when its data last changed, seconds since 1970
-  std::int64_t Size = 0;      // bytes (a link's target's)
+  std::int64_t Size = 0;      // bytes (a link's target's); -1 when listed without details
 };
 
 // Why TOSS sets the listed entry aside (as <number>.BAD) instead of reading
 // it: a symbolic link, anything else that is no plain file, or a file
-// shorter than the 190-byte header; empty when it is read. (An entry may
-// still turn out unreadable when it is opened.)
+// shorter than the 190-byte header (when its size was listed); empty when
+// it is read. (An entry may still turn out unreadable or short when it is
+// opened.)
 std::string_view SetAsideReason(const MessageFile& file);
 
 // The message number of a file name: the part before ".MSG" read as a
@@ -49,7 +50,8 @@ class MailDirectory {
  public:
   explicit MailDirectory(std::string_view dir);
   // ListMessageFiles of the directory; without `details` the files get only
-  // their names, numbers and kinds (for deleting them).
+  // their names, numbers and kinds (for reading or deleting them: their
+  // sizes show when they are opened).
   std::vector<MessageFile> List(bool details = true);
   // Deletes the listed file whatever its attributes (a link goes, never
   // its target); FileNotFound when it is gone already.

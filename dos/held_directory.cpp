@@ -68,6 +68,7 @@ std::vector<DirEntry> HeldDirectory::FindFiles(std::string_view name_pattern, bo
     if (file.kind == EntryKind::Link && host::StatAt(fd_, file.name, target) == 0 && S_ISDIR(target.st_mode)) {
       continue;  // a link to a directory lists as the directory
     }
+    file.size = -1;
     if (look) {
       file.size = static_cast<std::int64_t>(target.st_size);
       file.modified = static_cast<std::int64_t>(target.st_mtime);

@@ -38,7 +38,8 @@ class HeldDirectory {
   // any letter case), directories and links to directories left out, in
   // the host's order. With `details` each entry gets its kind (a link not
   // followed), size and time stamp (a link's target's) and its read-only
-  // bit from one look at the entry; without, only its name and kind. The
+  // bit from one look at the entry; without, only its name and kind (its
+  // size is -1 then, not known). The
   // hidden, system and archive bits are not read: they never keep a file
   // out of such a listing. A directory that cannot be read is run-time
   // error 100.

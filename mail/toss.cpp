@@ -322,8 +322,9 @@ class BoardToss {
     if (const dos::Refusal refusal = board::RefusalOf(mark.Condition); refusal != dos::Refusal::None) {
       return RefuseMark(refusal);
     }
+    // Listed by names and kinds: a file's size shows when it is opened.
     mail_.emplace(dir_);
-    std::vector<board::MessageFile> files = mail_->List();
+    std::vector<board::MessageFile> files = mail_->List(false);
     board::SortForToss(files);
     record_ = board::ExchangeRecord::Load(config_.MessagePath, board_.BaseName);
     // A damaged mark, or one above every file present, cannot say which
@@ -336,6 +337,9 @@ class BoardToss {
                           trust == board::MarkTrust::Damaged
                               ? std::to_string(mark.Size) + " bytes, not the 2 of the mark"
                               : "it holds " + std::to_string(mark.Value) + ", above every file present");
+      // The record answers by the files' time stamps.
+      files = mail_->List(true);
+      board::SortForToss(files);
       if (!record_.AnswersFor(dir_, files)) return LeaveForSysop();
     } else if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) {
       return RefuseMark(board::MarkRefusal(dir_));
