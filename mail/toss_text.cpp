@@ -1,6 +1,7 @@
 #include "mail/toss_text.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "mail/text.h"
@@ -54,6 +55,7 @@ class Converter {
         settings_(settings),
         wrap_width_(std::clamp<std::size_t>(settings.WrapWidth, MinimumWrap, 200)) {
     pending_.reserve(wrap_width_ + 1);
+    for (unsigned c = 0; c < plain_.size(); ++c) plain_[c] = IsPlain(static_cast<std::uint8_t>(c));
   }
 
   std::string Run() {
@@ -106,10 +108,12 @@ class Converter {
   // line, and below the wrap width no wrap is due, so Append would do
   // nothing else.
   void AppendRun() {
-    const std::size_t room = wrap_width_ - pending_.size();
-    std::size_t n = 0;
-    while (n < room && at_ + n < piece_.size() && IsPlain(piece_[at_ + n])) ++n;
-    pending_.append(reinterpret_cast<const char*>(piece_.data() + at_), n);
+    const std::uint8_t* const begin = piece_.data() + at_;
+    const std::uint8_t* const end = begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_);
+    const std::uint8_t* stop = begin;
+    while (stop != end && plain_[*stop]) ++stop;
+    const auto n = static_cast<std::size_t>(stop - begin);
+    pending_.append(reinterpret_cast<const char*>(begin), n);
     at_ += n;
   }
 
@@ -186,6 +190,7 @@ class Converter {
   bool line_start_ = true;
   bool from_line_start_ = true;
   std::string user_note_;
+  std::array<bool, 256> plain_{};  // IsPlain of every byte value
 };
 
 // A text held whole, as one piece.
