@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "mail/text.h"
@@ -111,10 +112,26 @@ class Converter {
     const std::uint8_t* const begin = piece_.data() + at_;
     const std::uint8_t* const end = begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_);
     const std::uint8_t* stop = begin;
+    // Eight bytes at a time up to the word that holds a byte ending the
+    // run, then byte by byte to that byte.
+    for (std::uint64_t word; end - stop >= 8; stop += 8) {
+      std::memcpy(&word, stop, sizeof word);
+      if (HoldsStop(word)) break;
+    }
     while (stop != end && plain_[*stop]) ++stop;
     const auto n = static_cast<std::size_t>(stop - begin);
     pending_.append(reinterpret_cast<const char*>(begin), n);
     at_ += n;
+  }
+
+  // True when one of the eight bytes of `word` is one that ends a run
+  // (IsPlain false): a byte equal to c makes word ^ (c in every byte) hold
+  // a zero byte, which the subtraction finds.
+  bool HoldsStop(std::uint64_t word) const {
+    constexpr std::uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    auto holds_zero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
+    return holds_zero(word) || holds_zero(word ^ (Ones * LineFeed)) || holds_zero(word ^ (Ones * CarriageReturn)) ||
+           holds_zero(word ^ (Ones * CtrlZ)) || (settings_.SoftWrap141 && holds_zero(word ^ (Ones * SoftReturn)));
   }
 
   // Reads the rest of a line up to and including its carriage return; keeps
