@@ -2,6 +2,13 @@
 # Benchmark of quimail TOSS, SCAN and PURGE on one board with messages of
 # about 2 KB, at two sizes, beside the floor (the same bytes moved by cat,
 # cp and rm) and beside crashmail doing the same work on the same host.
+# TOSS and PURGE are also timed in pairs of runs alternating with their
+# floors, each pair on freshly made files: TOSS against bench/toss_floor.cpp
+# (the least work of the same toss), PURGE against an unlinkat loop
+# (bench/purge_floor.cpp); the best of each and the best and median ratio
+# of the pairs are shown. BENCH_SETTLE=1 syncs the new files to the disk
+# before each timed run (a quiet cache) instead of timing right after they
+# are written.
 # SCAN is also set against its floor: creating the very files it wrote (same
 # names and bytes, a fresh directory of the same file system) with one open,
 # write and close each (bench/scan_floor.cpp), that loop alone timed, and
@@ -20,9 +27,11 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)  # the runs below work in a directory of their own
 quimail=$build/mail/quimail
 floor=$build/bench/scan_floor
-if [ ! -x "$quimail" ] || [ ! -x "$floor" ]; then
+toss_floor=$build/bench/toss_floor
+purge_floor=$build/bench/purge_floor
+if [ ! -x "$quimail" ] || [ ! -x "$floor" ] || [ ! -x "$toss_floor" ] || [ ! -x "$purge_floor" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUI_TESTS=OFF >/dev/null
-  cmake --build "$build" -j 8 --target quimail scan_floor >/dev/null
+  cmake --build "$build" -j 6 --target quimail scan_floor toss_floor purge_floor >/dev/null
 fi
 read -r small large <<<"${BENCH_SIZES:-10000 20000}"
 gen="python3 $root/bench/exchange_gen.py"
@@ -74,11 +83,48 @@ new_tree() {  # fresh C:\BBS whose board keeps its mail in $1 (a DOS path)
   rm -rf c && $gen tree "$work" 0 "$1"
 }
 
+settle() { [ "${BENCH_SETTLE:-0}" = 1 ] && sync; true; }
+pair_runs=${BENCH_PAIRS:-5}
+# Pairs of runs alternating between an operation and its floor, each after
+# its own prepare: the best of each, and the best and median ratio.
+paired() {  # what floor-what count prepare command floor-prepare floor-command
+  local what=$1 floor_what=$2 count=$3 prepare=$4 command=$5 floor_prepare=$6 floor_command=$7
+  local op_best="" floor_best="" ratios="" t f i
+  for i in $(seq "$pair_runs"); do
+    if [ $((i % 2)) = 1 ]; then
+      eval "$prepare"; settle; t=$(seconds sh -c "$command")
+      eval "$floor_prepare"; settle; f=$(seconds sh -c "$floor_command")
+    else
+      eval "$floor_prepare"; settle; f=$(seconds sh -c "$floor_command")
+      eval "$prepare"; settle; t=$(seconds sh -c "$command")
+    fi
+    { [ "$t" = FAILED ] || [ "$f" = FAILED ]; } && { echo "$what: a run failed" >&2; exit 1; }
+    if [ -z "$op_best" ] || [ "$(echo "$t < $op_best" | bc)" = 1 ]; then op_best=$t; fi
+    if [ -z "$floor_best" ] || [ "$(echo "$f < $floor_best" | bc)" = 1 ]; then floor_best=$f; fi
+    ratios+="$(echo "$t / $f" | bc -l)"$'\n'
+  done
+  local sorted best_ratio median_ratio
+  sorted=$(printf '%s' "$ratios" | sort -g)
+  best_ratio=$(printf '%s\n' "$sorted" | head -1)
+  median_ratio=$(printf '%s\n' "$sorted" | sed -n "$(((pair_runs + 1) / 2))p")
+  report "$what" "$count" "$op_best"
+  report "  $floor_what" "$count" "$floor_best"
+  printf '%-44s %.2f (best pair %.2f, median pair %.2f)\n' "  $(echo "$what" | cut -d' ' -f2) / floor" \
+    "$(echo "$op_best / $floor_best" | bc -l)" "$best_ratio" "$median_ratio"
+  paired_best=$op_best
+}
+
 declare -A toss scan
 for n in $small $large; do
   toss_data="new_tree 'C:\\BBS\\ECHO\\'; \$gen files c/bbs/echo $n"
-  toss[$n]=$(best "$toss_data" "$quimail" TOSS)
-  report "quimail TOSS (2 KB files into one board)" "$n" "${toss[$n]}"
+  paired "quimail TOSS (paired with its floor)" "floor: toss_floor (least work of TOSS)" "$n" "$toss_data" "\"$quimail\" TOSS >/dev/null" \
+    "rm -rf toss-floor; $toss_data" "\"$toss_floor\" c/bbs/echo toss-floor"
+  toss[$n]=$paired_best
+  paired "quimail PURGE (paired with its floor)" "floor: unlinkat loop" "$n" "$toss_data; \"\$quimail\" TOSS >/dev/null" \
+    "\"$quimail\" PURGE >/dev/null" "$toss_data" "\"$purge_floor\" c/bbs/echo"
+  rm -rf toss-floor
+  [ "${BENCH_PAIRED_ONLY:-0}" = 1 ] && continue
+  report "quimail TOSS (2 KB files into one board)" "$n" "$(best "$toss_data" "$quimail" TOSS)"
   report "  floor: cat of the files into one file" "$n" \
     "$(best "rm -f all.bin" sh -c 'cat c/bbs/echo/*.msg > all.bin')"
   if [ "$n" = "$large" ]; then
@@ -99,12 +145,14 @@ for n in $small $large; do
   rm -rf scan-copy scan-floor all.bin
 done
 for op in toss scan; do
+  [ "${BENCH_PAIRED_ONLY:-0}" = 1 ] && [ "$op" = scan ] && continue
   declare -n times=$op
   ratio=$(echo "(${times[$large]} / $large) / (${times[$small]} / $small)" | bc -l | xargs printf '%.2f')
   verdict=$([ "$(echo "$ratio <= 1.25" | bc)" = 1 ] && echo linear || echo "NOT linear")
   printf '%-44s %s (per message at %d / at %d)\n' "${op^^} growth: $ratio" "$verdict" "$large" "$small"
 done
 
+[ "${BENCH_PAIRED_ONLY:-0}" = 1 ] && exit 0
 if ! command -v crashmail >/dev/null; then
   echo "crashmail is not installed: no comparison (apt-get install crashmail)"
   exit 0

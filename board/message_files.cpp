@@ -47,7 +47,7 @@ std::string_view SetAsideReason(const MessageFile& file) {
   constexpr std::int64_t HeaderSize = 190;
   if (file.Kind == dos::EntryKind::Link) return "a symbolic link, never followed";
   if (file.Kind != dos::EntryKind::File) return "not a plain file";
-  if (file.Size < HeaderSize) return "shorter than its 190-byte header";
+  if (file.Size >= 0 && file.Size < HeaderSize) return "shorter than its 190-byte header";
   return {};
 }
 
@@ -57,16 +57,48 @@ std::string SetAsideName(std::string_view file_name) {
   return name;
 }
 
-std::vector<MessageFile> ListMessageFiles(std::string_view dir) {
-  std::string pattern(dir);
-  pattern.append(Pattern);
+namespace {
+
+std::vector<MessageFile> FilesOf(std::vector<dos::DirEntry> entries) {
   std::vector<MessageFile> files;
-  for (dos::DirEntry& entry : dos::FindAll(dos::ExpandPath(pattern), dos::attr::AnyFile)) {
+  files.reserve(entries.size());
+  for (dos::DirEntry& entry : entries) {
     if (entry.IsDirectory()) continue;
     const std::uint16_t number = MessageNumber(entry.name);
     files.push_back({std::move(entry.name), number, entry.attributes, entry.kind, entry.modified, entry.size});
   }
   return files;
+}
+
+}  // namespace
+
+std::vector<MessageFile> ListMessageFiles(std::string_view dir) { return MailDirectory(dir).List(); }
+
+MailDirectory::MailDirectory(std::string_view dir) : dir_(dir) {
+  std::string pattern(dir);
+  pattern.append(Pattern);
+  const std::string expanded = dos::ExpandPath(pattern);
+  const std::size_t separator = expanded.find_last_of("\\/");
+  expanded_ = separator == std::string::npos ? std::string() : expanded.substr(0, separator + 1);
+  pattern_ = expanded.substr(separator == std::string::npos ? 0 : separator + 1);
+  if (!expanded_.empty()) (void)held_.Open(expanded_);
+}
+
+std::vector<MessageFile> MailDirectory::List(bool details) {
+  if (held_.IsOpen()) return FilesOf(held_.FindFiles(pattern_, details));
+  return FilesOf(dos::FindAll(expanded_ + pattern_, dos::attr::AnyFile));
+}
+
+dos::DosError MailDirectory::TryDelete(const MessageFile& file) {
+  if (held_.IsOpen()) return held_.TryDelete(file.Name);
+  // The dos layer clears a symbolic link's own attributes and deletes the
+  // link, never touching the file it points to. Attributes that are
+  // already clear need no call.
+  const std::string path = expanded_ + file.Name;
+  dos::DosError error = dos::DosError::None;
+  if (file.Attributes != 0) error = dos::TrySetAttributes(path, 0);
+  if (error == dos::DosError::None) error = dos::TryDelete(path);
+  return error;
 }
 
 std::string ExpandedMessageDir(std::string_view dir) {

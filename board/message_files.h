@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/filesystem.h"
+#include "dos/held_directory.h"
 
 namespace board {
 
@@ -16,13 +17,14 @@ struct MessageFile {
   std::uint8_t Attributes = 0;  // DOS attributes as listed
   dos::EntryKind Kind = dos::EntryKind::File;  // the entry itself, a link not followed
   std::int64_t Modified = 0;  // when its data last changed, seconds since 1970
-  std::int64_t Size = 0;      // bytes (a link's target's)
+  std::int64_t Size = 0;      // bytes (a link's target's); -1 when listed without details
 };
 
 // Why TOSS sets the listed entry aside (as <number>.BAD) instead of reading
 // it: a symbolic link, anything else that is no plain file, or a file
-// shorter than the 190-byte header; empty when it is read. (An entry may
-// still turn out unreadable when it is opened.)
+// shorter than the 190-byte header (when its size was listed); empty when
+// it is read. (An entry may still turn out unreadable or short when it is
+// opened.)
 std::string_view SetAsideReason(const MessageFile& file);
 
 // The message number of a file name: the part before ".MSG" read as a
@@ -40,6 +42,30 @@ std::string SetAsideName(std::string_view file_name);
 // Every file matching dir + "*.MSG" in any letter case (read-only, hidden
 // and system files too; directories left out), in the directory's order.
 std::vector<MessageFile> ListMessageFiles(std::string_view dir);
+
+// A network mail directory held open for one operation: listed, and its
+// files opened and deleted, through the open directory. Where it cannot be
+// held open, the files go by their full names.
+class MailDirectory {
+ public:
+  explicit MailDirectory(std::string_view dir);
+  // ListMessageFiles of the directory; without `details` the files get only
+  // their names, numbers and kinds (for reading or deleting them: their
+  // sizes show when they are opened).
+  std::vector<MessageFile> List(bool details = true);
+  // Deletes the listed file whatever its attributes (a link goes, never
+  // its target); FileNotFound when it is gone already.
+  [[nodiscard]] dos::DosError TryDelete(const MessageFile& file);
+  dos::HeldDirectory& Held() { return held_; }
+  // The directory part of dir + "*.MSG" expanded (ExpandedMessageDir).
+  const std::string& Expanded() const { return expanded_; }
+
+ private:
+  std::string dir_;
+  std::string expanded_;
+  std::string pattern_;  // the name part of the expanded pattern
+  dos::HeldDirectory held_;
+};
 
 // The directory part of the expanded pattern dir + "*.MSG", ending in a
 // backslash, to which a listed name is appended.

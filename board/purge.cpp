@@ -42,7 +42,7 @@ void BeginPurge(std::string_view dir, const std::vector<MessageFile>& files) {
 
 // The files that the half-done purge set out to delete, as the listing
 // gives them now (those already deleted are gone from it).
-std::vector<MessageFile> FilesOfPurge(std::string_view dir) {
+std::vector<MessageFile> FilesOfPurge(std::string_view dir, MailDirectory& mail) {
   dos::RecordFile marker;
   marker.Open(InDir(dir, PurgeMarkerName), 1, dos::Access::Read, dos::Links::Refuse);
   std::string names(static_cast<std::size_t>(marker.SizeBytes()), '\0');
@@ -55,7 +55,7 @@ std::vector<MessageFile> FilesOfPurge(std::string_view dir) {
     at = end == std::string::npos ? names.size() : end + 2;
   }
   std::vector<MessageFile> files;
-  for (MessageFile& file : ListMessageFiles(dir)) {
+  for (MessageFile& file : mail.List(false)) {
     for (const std::string& name : listed) {
       if (name == file.Name) {
         files.push_back(std::move(file));
@@ -90,24 +90,19 @@ std::vector<Undeleted> PurgeMailDirectory(std::string_view dir,
   if (mark.Condition == MarkCondition::Missing && !resumed && !mark_was_made) {
     dos::Fail(dos::DosError::FileNotFound, "opening", InDir(dir, HighWaterName));
   }
+  // Listed once and deleted through the directory held open.
+  MailDirectory mail(dir);
   std::vector<MessageFile> files;
   if (resumed) {
-    files = FilesOfPurge(dir);
+    files = FilesOfPurge(dir, mail);
   } else {
-    files = ListMessageFiles(dir);
+    files = mail.List(false);
     BeginPurge(dir, files);
   }
-  const std::string expanded = ExpandedMessageDir(dir);
   std::vector<Undeleted> undeleted;
   for (const MessageFile& file : files) {
     if (before_each) before_each(file);
-    // The dos layer clears a symbolic link's own attributes and deletes the
-    // link, never touching the file it points to. Attributes that are
-    // already clear need no call.
-    const std::string path = expanded + file.Name;
-    dos::DosError error = dos::DosError::None;
-    if (file.Attributes != 0) error = dos::TrySetAttributes(path, 0);
-    if (error == dos::DosError::None) error = dos::TryDelete(path);
+    const dos::DosError error = mail.TryDelete(file);
     if (error != dos::DosError::None && error != dos::DosError::FileNotFound) undeleted.push_back({file.Name, error});
   }
   if (!undeleted.empty()) return undeleted;

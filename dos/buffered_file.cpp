@@ -95,17 +95,22 @@ bool BufferedFile::InWindow(std::int64_t offset) const {
   return offset >= window_start_ && offset < window_start_ + static_cast<std::int64_t>(window_length_);
 }
 
+// The window's bytes are always read or written before they are handed out.
+void BufferedFile::EnsureBuffer() {
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(Capacity);
+}
+
 void BufferedFile::Load(std::int64_t offset) {
   Flush();
   FlushSiblings();
-  buffer_.resize(Capacity);
+  EnsureBuffer();
   window_start_ = offset;
   window_length_ = 0;
   // Nothing past the known end is ever handed out: asking for it would only
   // cost the host one more read that finds the end.
   auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(Capacity, size_ - offset));
   std::size_t got = 0;
-  if (int code = host::ReadAt(fd_, buffer_.data(), wanted, offset, got)) {
+  if (int code = host::ReadAt(fd_, buffer_.get(), wanted, offset, got)) {
     Stop(host::ErrorOf(code, host::Direction::Read), "reading");
   }
   window_length_ = got;
@@ -122,7 +127,7 @@ std::size_t BufferedFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> ou
     auto in_window = static_cast<std::size_t>(at - window_start_);
     std::size_t count = std::min({window_length_ - in_window, out.size() - done,
                                   static_cast<std::size_t>(size_ - at)});
-    std::memcpy(out.data() + done, buffer_.data() + in_window, count);
+    std::memcpy(out.data() + done, buffer_.get() + in_window, count);
     done += count;
   }
   return done;
@@ -135,16 +140,16 @@ void BufferedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> by
   while (done < bytes.size()) {
     std::int64_t at = offset + static_cast<std::int64_t>(done);
     std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_length_);
-    if (buffer_.empty() || at < window_start_ || at > window_end ||
+    if (!buffer_ || at < window_start_ || at > window_end ||
         at >= window_start_ + static_cast<std::int64_t>(Capacity)) {
       Flush();
-      buffer_.resize(Capacity);
+      EnsureBuffer();
       window_start_ = at;
       window_length_ = 0;
     }
     auto in_window = static_cast<std::size_t>(at - window_start_);
     std::size_t count = std::min(Capacity - in_window, bytes.size() - done);
-    std::memcpy(buffer_.data() + in_window, bytes.data() + done, count);
+    std::memcpy(buffer_.get() + in_window, bytes.data() + done, count);
     if (dirty_begin_ == dirty_end_) {
       dirty_begin_ = in_window;
       dirty_end_ = in_window + count;
@@ -178,7 +183,7 @@ void BufferedFile::Flush() {
   std::size_t begin = dirty_begin_;
   std::size_t end = dirty_end_;
   dirty_begin_ = dirty_end_ = 0;  // reported once, not again at close
-  if (int code = host::WriteAt(fd_, buffer_.data() + begin, end - begin,
+  if (int code = host::WriteAt(fd_, buffer_.get() + begin, end - begin,
                                window_start_ + static_cast<std::int64_t>(begin))) {
     Stop(host::ErrorOf(code, host::Direction::Write), "writing");
   }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ class BufferedFile {
   std::string host_path_;
   bool writable_;
   std::int64_t size_;
-  std::vector<std::uint8_t> buffer_;
+  void EnsureBuffer();
+  std::unique_ptr<std::uint8_t[]> buffer_;  // Capacity bytes once used, never zero-filled
   std::int64_t window_start_ = 0;
   std::size_t window_length_ = 0;
   std::size_t dirty_begin_ = 0;

@@ -23,6 +23,8 @@ enum class Access { Read, ReadWrite };
 // the path are followed either way.
 enum class Links { Follow, Refuse };
 
+class HeldDirectory;
+
 // A file of fixed-size records. A record size of 1 makes it an untyped byte
 // file. Positions and sizes count whole records; a trailing part shorter than
 // one record is not counted.
@@ -38,6 +40,10 @@ class RecordFile {
                                  Access access = Access::ReadWrite, Links links = Links::Follow);
   [[nodiscard]] DosError TryCreate(std::string_view dos_name, std::size_t record_size,
                                    Links links = Links::Follow);
+  // Opens the entry `leaf` (its host name, as listed) of a directory held
+  // open for reading, links refused, without looking up the directories
+  // above it; a directory not held open goes by the full name.
+  [[nodiscard]] DosError TryOpenIn(const HeldDirectory& dir, std::string_view leaf, std::size_t record_size);
   // Creates the file afresh (a work file): an entry already under its name
   // is removed first (a link goes, never its target) and the new file is
   // created exclusively, never through a link, so no other name shares it.

@@ -112,6 +112,15 @@ int UnlinkAt(int dir_fd, const std::string& name) {
   return Result(::unlinkat(dir_fd, name.c_str(), 0));
 }
 
+int OpenAt(int dir_fd, const std::string& name, int flags, int& fd) {
+  fd = -1;
+  if (int injected = Injected()) return injected;
+  do {
+    fd = ::openat(dir_fd, name.c_str(), flags | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (int injected = Injected()) return injected;
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -243,7 +252,7 @@ int ReadAndClose(DIR* dir, std::vector<HostEntry>& entries) {
   errno = 0;
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
-    if (name != "." && name != "..") entries.push_back({std::move(name)});
+    if (name != "." && name != "..") entries.push_back({std::move(name), entry->d_type});
   }
   int read_errno = errno;
   ::closedir(dir);
@@ -272,6 +281,12 @@ int ListDirectoryAt(int dir_fd, std::vector<HostEntry>& entries) {
   return ReadAndClose(dir, entries);
 }
 
+int ReadDirectoryAt(int dir_fd, std::vector<HostEntry>& entries) {
+  entries.clear();
+  if (int injected = Injected()) return injected;
+  return ListDirectoryAt(dir_fd, entries);
+}
+
 int SetXattr(const std::string& path, const char* name, const std::string& value) {
   if (int injected = Injected()) return injected;
   return Result(::lsetxattr(path.c_str(), name, value.data(), value.size(), 0));
@@ -283,6 +298,19 @@ int LinkStat(const std::string& path, struct stat& info) { return Result(::lstat
 
 int LinkStatAt(int dir_fd, const std::string& name, struct stat& info) {
   return Result(::fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW));
+}
+
+int HoldDirectory(const std::string& path, int& fd) {
+  do {
+    fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+void ReleaseDirectory(int fd) { ::close(fd); }
+
+int StatAt(int dir_fd, const std::string& name, struct stat& info) {
+  return Result(::fstatat(dir_fd, name.c_str(), &info, 0));
 }
 
 int GetXattr(const std::string& path, const char* name, std::string& value) {

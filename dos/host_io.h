@@ -30,6 +30,7 @@ DosError ErrorOf(int code, Direction direction = Direction::Other);
 // Directory entries as the host returns them, in its order.
 struct HostEntry {
   std::string name;
+  unsigned char type = 0;  // the listing's DT_ type; DT_UNKNOWN (0) when it does not say
 };
 
 int Open(const std::string& path, int flags, int mode, int& fd);
@@ -76,6 +77,10 @@ int OpenDirectory(const std::string& path, int& fd);
 int OpenUnnamedAt(int dir_fd, int& fd);
 int LinkUnnamedAt(int fd, int dir_fd, const std::string& name);
 int UnlinkAt(int dir_fd, const std::string& name);
+// Opens the entry `name` of a directory handle (flags as for Open).
+int OpenAt(int dir_fd, const std::string& name, int flags, int& fd);
+// A directory search through a directory handle (counted, as ReadDirectory).
+int ReadDirectoryAt(int dir_fd, std::vector<HostEntry>& entries);
 // Renames `from` to `to` unless `to` exists (EEXIST then), on file systems
 // that can say so atomically and, by a hard link, on those that cannot.
 int RenameNoReplace(const std::string& from, const std::string& to);
@@ -90,6 +95,12 @@ int LinkStat(const std::string& path, struct stat& info);
 // itself, and the entry `name` in it, its link not followed.
 int ListDirectoryAt(int dir_fd, std::vector<HostEntry>& entries);
 int LinkStatAt(int dir_fd, const std::string& name, struct stat& info);
+// OpenDirectory and Close of a handle that only looks at a directory (held
+// for listing and opening its entries), as the queries above are: a handle
+// that cannot be had leaves the caller to go by names.
+int HoldDirectory(const std::string& path, int& fd);
+void ReleaseDirectory(int fd);
+int StatAt(int dir_fd, const std::string& name, struct stat& info);
 int GetXattr(const std::string& path, const char* name, std::string& value);
 std::string WorkingDirectory();
 // The clock that file time stamps are taken from, at its own coarse tick.

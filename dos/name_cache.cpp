@@ -223,6 +223,8 @@ void NoteRemoved(const std::string& dir, const std::string& name) {
   RestampAfterOwnChange(Source{dir}, found->second);
 }
 
+void ForgetListing(const std::string& dir) { Listings().erase(dir); }
+
 void ForgetListings() { Listings().clear(); }
 
 }  // namespace dos::detail

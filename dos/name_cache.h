@@ -42,6 +42,10 @@ void NoteRemoved(const std::string& dir, const std::string& name);
 // NoteAdded for a directory held open as `dir_fd` (see FindEntryAt).
 void NoteAddedAt(int dir_fd, const std::string& dir, const std::string& name);
 
+// Forgets the listing of `dir` (after changes made to it by other means,
+// such as deletes through a handle held on it): the next lookup reads it.
+void ForgetListing(const std::string& dir);
+
 // Forgets every listing (for tests that change directories behind the layer
 // within one timestamp tick).
 void ForgetListings();

@@ -104,6 +104,14 @@ OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow
   return Finish(std::move(file), follow_links);
 }
 
+OpenedFile OpenExistingAt(int dir_fd, const std::string& host_dir, const std::string& leaf) {
+  OpenedFile file;
+  file.host_path = JoinHost(host_dir, leaf);
+  int code = host::OpenAt(dir_fd, leaf, OpenFlags(O_RDONLY, false), file.fd);
+  if (code != 0) return Failed(OpenError(code, false, DosError::FileNotFound), file.host_path);
+  return Finish(std::move(file), false);
+}
+
 OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links) {
   Resolved resolved = Resolve(dos_name);
   if (resolved.error != DosError::None) return Failed(resolved.error, {});

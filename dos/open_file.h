@@ -25,6 +25,11 @@ struct OpenedFile {
 // file, is refused with error 5 and never opened through.
 OpenedFile OpenExisting(std::string_view dos_name, bool for_writing, bool follow_links = true);
 
+// OpenExisting for reading of the entry `leaf` (its host name) of the
+// directory held open as `dir_fd`, whose host path is `host_dir`, links
+// refused: nothing above it is looked up again.
+OpenedFile OpenExistingAt(int dir_fd, const std::string& host_dir, const std::string& leaf);
+
 // Creates the file or truncates it; refuses a read-only one with error 5.
 // A new file always gets the owner's write bit. `follow_links` as above.
 OpenedFile CreateTruncated(std::string_view dos_name, bool follow_links = true);

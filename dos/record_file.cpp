@@ -4,6 +4,7 @@
 
 #include "dos/buffered_file.h"
 #include "dos/file.h"
+#include "dos/held_directory.h"
 
 namespace dos {
 
@@ -36,6 +37,21 @@ DosError RecordFile::TryOpen(std::string_view dos_name, std::size_t record_size,
   detail::OpenedFile opened = detail::OpenExisting(dos_name, writable, links == Links::Follow);
   if (opened.error != DosError::None) return opened.error;
   state_->file = std::make_unique<detail::BufferedFile>(std::move(opened), std::string(dos_name), writable);
+  state_->record_size = record_size == 0 ? 1 : record_size;
+  state_->position = 0;
+  return DosError::None;
+}
+
+DosError RecordFile::TryOpenIn(const HeldDirectory& dir, std::string_view leaf, std::size_t record_size) {
+  std::string dos_name = dir.DosDir();
+  dos_name.append(leaf);
+  if (!dir.IsOpen()) return TryOpen(dos_name, record_size, Access::Read, Links::Refuse);
+  if (!state_) state_ = std::make_unique<State>();
+  state_->file.reset();
+  state_->dos_name = dos_name;
+  detail::OpenedFile opened = detail::OpenExistingAt(dir.Handle(), dir.HostDir(), std::string(leaf));
+  if (opened.error != DosError::None) return opened.error;
+  state_->file = std::make_unique<detail::BufferedFile>(std::move(opened), std::move(dos_name), false);
   state_->record_size = record_size == 0 ? 1 : record_size;
   state_->position = 0;
   return DosError::None;

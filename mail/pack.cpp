@@ -6,11 +6,24 @@
 #include "mail/index_reader.h"
 #include "mail/run_state.h"
 #include "mail/text.h"
+#include "records/codec.h"
 
 namespace mail {
 
 namespace {
 
+
+constexpr std::uint8_t LineMarker = 0xFF;  // the first byte of every line record
+
+// True when `lines` holds `length` bytes of whole line records (0xFF, the
+// length, the text), or is empty for a message without text.
+bool WholeLineRecords(std::span<const std::uint8_t> lines, std::int32_t length) {
+  if (length <= 0) return lines.empty();
+  if (lines.size() != static_cast<std::size_t>(length)) return false;
+  std::size_t at = 0;
+  while (at + 1 < lines.size() && lines[at] == LineMarker) at += 2 + std::size_t{lines[at + 1]};
+  return at == lines.size();
+}
 
 bool IsLive(std::uint16_t flags) { return !TestFlag(flags, flag::Deleted); }
 
@@ -37,10 +50,10 @@ bool HasDeleted(IndexReader& index) {
 // every live message.
 void CopyKeptMessages(IndexReader& index, std::int64_t keep_from, PackFiles& files) {
   for (std::int64_t n = 0; n < keep_from; ++n) {
-    if (TestFlag(index.Flags(n), flag::Permanent)) CopyMessage(files, index.Record(n));
+    if (TestFlag(index.Flags(n), flag::Permanent)) CopyMessage(files, index.Bytes(n));
   }
   for (std::int64_t n = keep_from; n < index.Count(); ++n) {
-    if (IsLive(index.Flags(n))) CopyMessage(files, index.Record(n));
+    if (IsLive(index.Flags(n))) CopyMessage(files, index.Bytes(n));
   }
 }
 
@@ -115,21 +128,35 @@ PackResult BuildWorkFiles(const BoardBase& base, const BoardWorkNames& names, Wo
 
 }  // namespace
 
-void CopyMessage(PackFiles& files, MessageIndexRecord record) {
+void CopyMessage(PackFiles& files, std::span<const std::uint8_t> record) {
+  constexpr std::size_t TextOffsetAt = 0, TextLengthAt = 4;
   RunState& state = State();
   ++state.BoardTally;
   ShowTally(IntToText(state.BoardTally), ProgressColour);
-  files.Text.Seek(record.TextOffset);
-  // The message's line records are copied as they are, in one write.
+  const std::int32_t offset = records::GetI32(record, TextOffsetAt);
+  const std::int32_t length = records::GetI32(record, TextLengthAt);
   std::vector<std::uint8_t>& lines = files.Lines;
   lines.clear();
-  while (static_cast<std::int64_t>(lines.size()) < record.TextLength) AppendTextLineRecord(files.Text, lines);
+  if (length > 0 && offset >= 0 && std::int64_t{offset} + length <= files.Text.SizeBytes()) {
+    lines.resize(static_cast<std::size_t>(length));
+    files.Text.Seek(offset);
+    files.Text.Read(lines);
+  }
+  if (!WholeLineRecords(lines, length)) {
+    // Text that does not end on a line record's end (or that is damaged)
+    // is copied a line record at a time, to the end of the record that
+    // TextLength reaches into, or to the damage, which stops the pack.
+    lines.clear();
+    files.Text.Seek(offset);
+    while (static_cast<std::int64_t>(lines.size()) < length) AppendTextLineRecord(files.Text, lines);
+  }
   files.TextWork.Write(lines);
-  const auto copied = static_cast<std::int64_t>(lines.size());
-  record.TextOffset = static_cast<std::int32_t>(files.TextWorkSize);
-  record.TextLength = static_cast<std::int32_t>(copied);
-  files.TextWorkSize += copied;
-  files.IndexWork.Write(record.Encode());
+  std::array<std::uint8_t, MessageIndexRecord::Size> copy;
+  std::copy(record.begin(), record.end(), copy.begin());
+  records::PutI32(copy, TextOffsetAt, static_cast<std::int32_t>(files.TextWorkSize));
+  records::PutI32(copy, TextLengthAt, static_cast<std::int32_t>(lines.size()));
+  files.TextWorkSize += static_cast<std::int64_t>(lines.size());
+  files.IndexWork.Write(copy);
 }
 
 void PackBoard(std::string_view message_path, std::string_view base_name, std::uint16_t max_messages) {

@@ -25,7 +25,9 @@ struct PackFiles {
   std::vector<std::uint8_t> Lines{};  // the message being copied
 };
 
-// Appends the message of `record` (lines and index record) to the work files.
-void CopyMessage(PackFiles& files, MessageIndexRecord record);
+// Appends the message of the index record `record` (its bytes as stored)
+// to the work files: its line records as they are, in one read and one
+// write, and the record with only where its text lies changed.
+void CopyMessage(PackFiles& files, std::span<const std::uint8_t> record);
 
 }  // namespace mail

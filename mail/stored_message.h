@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +81,8 @@ class StoredMessageReader {
   // The open's DOS error: None, 5 for a link or anything that is not a
   // plain file, 2 when the file is gone.
   [[nodiscard]] dos::DosError TryOpen(std::string_view file_name);
+  // The same for the file `leaf` of a mail directory held open.
+  [[nodiscard]] dos::DosError TryOpenIn(const dos::HeldDirectory& dir, std::string_view leaf);
   std::int64_t SizeBytes() const { return file_.SizeBytes(); }
   // The header; a file shorter than it is run-time error 100.
   StoredMessageHeader ReadHeader();
@@ -95,7 +98,7 @@ class StoredMessageReader {
 
  private:
   dos::RecordFile file_;
-  std::vector<std::uint8_t> piece_;
+  std::unique_ptr<std::uint8_t[]> piece_;  // PieceSize bytes once used, never zero-filled
 };
 
 }  // namespace mail

@@ -30,6 +30,10 @@ dos::DosError StoredMessageReader::TryOpen(std::string_view file_name) {
   return file_.TryOpen(file_name, 1, dos::Access::Read, dos::Links::Refuse);
 }
 
+dos::DosError StoredMessageReader::TryOpenIn(const dos::HeldDirectory& dir, std::string_view leaf) {
+  return file_.TryOpenIn(dir, leaf, 1);
+}
+
 StoredMessageHeader StoredMessageReader::ReadHeader() {
   std::array<std::uint8_t, StoredMessageHeader::Size> bytes{};
   file_.Seek(0);
@@ -38,8 +42,9 @@ StoredMessageHeader StoredMessageReader::ReadHeader() {
 }
 
 std::span<const std::uint8_t> StoredMessageReader::NextPiece() {
-  piece_.resize(PieceSize);
-  return std::span(piece_).first(file_.ReadSome(piece_));
+  if (!piece_) piece_ = std::make_unique_for_overwrite<std::uint8_t[]>(PieceSize);
+  const std::span<std::uint8_t> piece(piece_.get(), PieceSize);
+  return piece.first(file_.ReadSome(piece));
 }
 
 void StoredMessageReader::Rewind() { file_.Seek(StoredMessageHeader::Size); }

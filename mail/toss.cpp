@@ -322,7 +322,9 @@ class BoardToss {
     if (const dos::Refusal refusal = board::RefusalOf(mark.Condition); refusal != dos::Refusal::None) {
       return RefuseMark(refusal);
     }
-    std::vector<board::MessageFile> files = board::ListMessageFiles(dir_);
+    // Listed by names and kinds: a file's size shows when it is opened.
+    mail_.emplace(dir_);
+    std::vector<board::MessageFile> files = mail_->List(false);
     board::SortForToss(files);
     record_ = board::ExchangeRecord::Load(config_.MessagePath, board_.BaseName);
     // A damaged mark, or one above every file present, cannot say which
@@ -335,6 +337,9 @@ class BoardToss {
                           trust == board::MarkTrust::Damaged
                               ? std::to_string(mark.Size) + " bytes, not the 2 of the mark"
                               : "it holds " + std::to_string(mark.Value) + ", above every file present");
+      // The record answers by the files' time stamps.
+      files = mail_->List(true);
+      board::SortForToss(files);
       if (!record_.AnswersFor(dir_, files)) return LeaveForSysop();
     } else if (mark_.TryOpenOrCreate(dir_) != dos::DosError::None) {
       return RefuseMark(board::MarkRefusal(dir_));
@@ -405,7 +410,7 @@ class BoardToss {
       return Outcome::SetAside;
     }
     StoredMessageReader reader;
-    const dos::DosError opened = reader.TryOpen(dir_ + file.Name);
+    const dos::DosError opened = reader.TryOpenIn(mail_->Held(), file.Name);
     if (opened != dos::DosError::None) {
       // Listed as a plain file, it may have been replaced since.
       SetAside(dir_, file, opened == dos::DosError::AccessDenied ? "not a plain file or not readable"
@@ -513,6 +518,7 @@ class BoardToss {
   board::HighWaterCounter mark_;
   board::ExchangeRecord record_;
   std::optional<BoardAppender> base_;
+  std::optional<board::MailDirectory> mail_;  // held open while its files are read
   bool first_ = true;
   std::int32_t duplicates_ = 0;
   std::uint16_t dealt_with_ = 0;  // the number of the last file dealt with

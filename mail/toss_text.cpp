@@ -1,6 +1,8 @@
 #include "mail/toss_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "mail/text.h"
@@ -54,6 +56,7 @@ class Converter {
         settings_(settings),
         wrap_width_(std::clamp<std::size_t>(settings.WrapWidth, MinimumWrap, 200)) {
     pending_.reserve(wrap_width_ + 1);
+    for (unsigned c = 0; c < plain_.size(); ++c) plain_[c] = IsPlain(static_cast<std::uint8_t>(c));
   }
 
   std::string Run() {
@@ -106,11 +109,29 @@ class Converter {
   // line, and below the wrap width no wrap is due, so Append would do
   // nothing else.
   void AppendRun() {
-    const std::size_t room = wrap_width_ - pending_.size();
-    std::size_t n = 0;
-    while (n < room && at_ + n < piece_.size() && IsPlain(piece_[at_ + n])) ++n;
-    pending_.append(reinterpret_cast<const char*>(piece_.data() + at_), n);
+    const std::uint8_t* const begin = piece_.data() + at_;
+    const std::uint8_t* const end = begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_);
+    const std::uint8_t* stop = begin;
+    // Eight bytes at a time up to the word that holds a byte ending the
+    // run, then byte by byte to that byte.
+    for (std::uint64_t word; end - stop >= 8; stop += 8) {
+      std::memcpy(&word, stop, sizeof word);
+      if (HoldsStop(word)) break;
+    }
+    while (stop != end && plain_[*stop]) ++stop;
+    const auto n = static_cast<std::size_t>(stop - begin);
+    pending_.append(reinterpret_cast<const char*>(begin), n);
     at_ += n;
+  }
+
+  // True when one of the eight bytes of `word` is one that ends a run
+  // (IsPlain false): a byte equal to c makes word ^ (c in every byte) hold
+  // a zero byte, which the subtraction finds.
+  bool HoldsStop(std::uint64_t word) const {
+    constexpr std::uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    auto holds_zero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
+    return holds_zero(word) || holds_zero(word ^ (Ones * LineFeed)) || holds_zero(word ^ (Ones * CarriageReturn)) ||
+           holds_zero(word ^ (Ones * CtrlZ)) || (settings_.SoftWrap141 && holds_zero(word ^ (Ones * SoftReturn)));
   }
 
   // Reads the rest of a line up to and including its carriage return; keeps
@@ -186,6 +207,7 @@ class Converter {
   bool line_start_ = true;
   bool from_line_start_ = true;
   std::string user_note_;
+  std::array<bool, 256> plain_{};  // IsPlain of every byte value
 };
 
 // A text held whole, as one piece.
