@@ -256,10 +256,10 @@ class BoardScan {
             const std::vector<board::MessageFile>& files)
       : board_(board),
         dir_(board.NetMailPath),
+        text_name_(base.TextName),
         exchanged_(board::ExchangeRecord::Load(config.MessagePath, board.BaseName)),
         unrecorded_(files, exchanged_.NewestAdded()) {
     index_file_.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
-    text_name_ = base.TextName;
   }
 
   void Run(std::int64_t last_index) {

@@ -167,11 +167,12 @@ class TextComparison : public TossLineSink {
 class BoardAppender {
  public:
   BoardAppender(const records::BoardRecord& board, const records::SystemConfig& config)
-      : settings_(TextSettings(board)) {
-    const BoardBase base = OpenBoardBase(config.MessagePath, board.BaseName);
-    text_name_ = base.TextName;
-    next_record_ = base.LastIndex + 1;
-    first_record_ = next_record_;
+      : BoardAppender(board, OpenBoardBase(config.MessagePath, board.BaseName)) {}
+  BoardAppender(const records::BoardRecord& board, const BoardBase& base)
+      : text_name_(base.TextName),
+        settings_(TextSettings(board)),
+        next_record_(base.LastIndex + 1),
+        first_record_(base.LastIndex + 1) {
     text_file_.Open(base.TextName, 1, dos::Access::ReadWrite);
     index_file_.Open(base.IndexName, MessageIndexRecord::Size, dos::Access::ReadWrite);
   }
@@ -345,29 +346,7 @@ class BoardToss {
       return RefuseMark(board::MarkRefusal(dir_));
     }
     const std::uint16_t start = trusted ? mark_.Value() : 0;
-    bool stopped = false;
-    for (const board::MessageFile& file : files) {
-      if (file.Number > 1) ++state.TotalCount;
-      ShowTally(IntToText(state.BoardTally), ProgressColour);
-      if (file.Number == 0 || file.Number <= start) continue;
-      if (StopRequested()) {
-        stopped = true;
-        break;
-      }
-      ShowOperation(board::FileOperationText("Tossing", file.Name), ProgressColour);
-      switch (Toss(file)) {
-        case Outcome::Tossed:
-          ++state.DoneCount;
-          ++state.BoardTally;
-          break;
-        case Outcome::Duplicate: ++duplicates_; break;
-        case Outcome::SetAside: break;
-      }
-      dealt_with_ = file.Number;
-      if (!base_ || base_->Pending() >= batch_files || std::chrono::steady_clock::now() - batch_began_ >= BatchTime) {
-        Commit(trusted);
-      }
-    }
+    const bool stopped = TossFiles(files, start, trusted);
     Commit(trusted);
     if (base_) base_->Close();
     record_.Close();
@@ -393,6 +372,32 @@ class BoardToss {
   }
 
  private:
+  // Tosses the files numbered above `start` in order, committing each
+  // batch; true when a stop request ended the loop before the last file.
+  bool TossFiles(const std::vector<board::MessageFile>& files, std::uint16_t start, bool trusted) {
+    RunState& state = State();
+    for (const board::MessageFile& file : files) {
+      if (file.Number > 1) ++state.TotalCount;
+      ShowTally(IntToText(state.BoardTally), ProgressColour);
+      if (file.Number == 0 || file.Number <= start) continue;
+      if (StopRequested()) return true;
+      ShowOperation(board::FileOperationText("Tossing", file.Name), ProgressColour);
+      switch (Toss(file)) {
+        case Outcome::Tossed:
+          ++state.DoneCount;
+          ++state.BoardTally;
+          break;
+        case Outcome::Duplicate: ++duplicates_; break;
+        case Outcome::SetAside: break;
+      }
+      dealt_with_ = file.Number;
+      if (!base_ || base_->Pending() >= batch_files || std::chrono::steady_clock::now() - batch_began_ >= BatchTime) {
+        Commit(trusted);
+      }
+    }
+    return false;
+  }
+
   // The messages stored so far into the base, then the mark past the files
   // dealt with, then their entries of the record confirmed: a stop or a
   // power cut at any instant leaves the mark at or below what is on the
@@ -474,7 +479,7 @@ class BoardToss {
     }
   }
 
-  void ShowDuplicates() {
+  void ShowDuplicates() const {
     if (duplicates_ == 0) return;
     console::LineEnd();
     ShowBoardLine(" " + IntToText(duplicates_) + (duplicates_ == 1 ? " duplicate skipped" : " duplicates skipped"),
