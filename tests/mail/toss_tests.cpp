@@ -523,29 +523,6 @@ TEST(TossBoardDuplicates, ScannedFilesAreNeverTakenForNewMailWhenTheMarkIsDamage
 
 namespace {
 
-struct Unsynced {
-  std::string path;
-  Bytes bytes;
-};
-
-std::vector<Unsynced> ReadJournal(const std::string& name) {
-  std::vector<Unsynced> files;
-  const Bytes all = mail_test::ReadBytes(name);
-  for (std::size_t at = 0; at + 16 <= all.size();) {
-    std::uint64_t sizes[2];
-    std::memcpy(sizes, all.data() + at, sizeof sizes);
-    at += sizeof sizes;
-    Unsynced file{std::string(all.begin() + static_cast<std::ptrdiff_t>(at),
-                              all.begin() + static_cast<std::ptrdiff_t>(at + sizes[0])),
-                  {}};
-    at += sizes[0];
-    file.bytes.assign(all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + sizes[1]));
-    at += sizes[1];
-    files.push_back(std::move(file));
-  }
-  return files;
-}
-
 // A power cut at host operation k of a TOSS of 300 files (three batches):
 // every combination of the files written since their last sync losing all
 // those writes, then a TOSS again: every message is in the board exactly
@@ -586,7 +563,7 @@ TEST(TossBoardPowerCut, ACutAtAnyInstantLosesAndDoublesNothing) {
     ASSERT_TRUE(WIFEXITED(status)) << "cut at " << k;
     if (WEXITSTATUS(status) == 3) continue;
     ASSERT_EQ(WEXITSTATUS(status), 0) << "cut at " << k;
-    const std::vector<Unsynced> unsynced = ReadJournal(journal);
+    const std::vector<exchange_test::Unsynced> unsynced = exchange_test::ReadPowerCutJournal(journal);
     std::filesystem::remove(journal);
     ++cuts;
     for (unsigned lost = 0; lost < (1u << unsynced.size()); ++lost) {
