@@ -4,15 +4,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/testing.h"
+#include "dos/fault.h"
 #include "mail/run_state.h"
 #include "mail_fixture.h"
 #include "records/board_record.h"
@@ -134,6 +139,26 @@ inline std::vector<Unsynced> ReadPowerCutJournal(const std::string& name) {
     files.push_back(std::move(file));
   }
   return files;
+}
+
+// The exit status of a child whose operation ended before the power cut.
+constexpr int FinishedBeforeCut = 3;
+
+// Runs `operation` in a child process whose power is cut after host
+// operation k (dos::testing::CutPowerAt), the writes not yet synced then
+// going to `journal`. Returns the child's exit status: 0 when the cut came,
+// FinishedBeforeCut when the operation ended first, -1 when the child did
+// not exit.
+inline int RunUntilPowerCut(std::uint64_t k, const std::string& journal, const std::function<void()>& operation) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    dos::testing::CutPowerAt(k, journal);
+    operation();
+    ::_exit(FinishedBeforeCut);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // True when some screen row holds the text.

@@ -398,17 +398,10 @@ TEST(ScanBoardPowerCut, ACutAtAnyInstantLosesAndDoublesNothing) {
     Tree cut;
     WriteBase(cut, messages);
     const std::string journal = cut.Msgs("journal");
-    const pid_t child = ::fork();
-    if (child == 0) {
-      dos::testing::CutPowerAt(k, journal);
-      mail::ScanBoard(cut.board, cut.config);
-      ::_exit(3);  // done before operation k
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "cut at " << k;
-    if (WEXITSTATUS(status) == 3) continue;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "cut at " << k;
+    const int status = exchange_test::RunUntilPowerCut(k, journal, [&] { mail::ScanBoard(cut.board, cut.config); });
+    ASSERT_NE(status, -1) << "cut at " << k;
+    if (status == exchange_test::FinishedBeforeCut) continue;
+    ASSERT_EQ(status, 0) << "cut at " << k;
     const std::vector<exchange_test::Unsynced> unsynced = exchange_test::ReadPowerCutJournal(journal);
     std::filesystem::remove(journal);
     ++cuts;
