@@ -28,7 +28,15 @@ struct FaultState {
 struct Unsynced {
   std::string path;
   std::vector<char> bytes;
+  std::uint64_t written = 0;  // the write generation of its latest write
 };
+
+// Counts the writes of the run, so that a sync begun at one instant covers
+// only the files written before it.
+std::uint64_t& WriteGeneration() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
 
 std::map<std::pair<dev_t, ino_t>, Unsynced>& UnsyncedFiles() {
   static std::map<std::pair<dev_t, ino_t>, Unsynced> files;
@@ -77,8 +85,14 @@ DosError CountOperation() {
 void BeforeWrite(int fd) {
   if (State().cut_at == 0) return;
   std::pair<dev_t, ino_t> key;
-  if (!KeyOf(fd, key) || UnsyncedFiles().contains(key)) return;
+  if (!KeyOf(fd, key)) return;
+  const std::uint64_t generation = ++WriteGeneration();
+  if (const auto known = UnsyncedFiles().find(key); known != UnsyncedFiles().end()) {
+    known->second.written = generation;
+    return;
+  }
   Unsynced file;
+  file.written = generation;
   char path[4096];
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
@@ -102,12 +116,20 @@ void AfterSync(int fd) {
   if (KeyOf(fd, key)) UnsyncedFiles().erase(key);
 }
 
-void AfterSyncFileSystem(int fd) {
+std::uint64_t BeginSyncFileSystem() { return WriteGeneration(); }
+
+void AfterSyncFileSystem(int fd, std::uint64_t begun) {
   if (State().cut_at == 0) return;
   struct stat info {};
   if (::fstat(fd, &info) != 0) return;
-  std::erase_if(UnsyncedFiles(), [&](const auto& file) { return file.first.first == info.st_dev; });
+  // A file written again since the sync began may not hold those bytes on
+  // the disk: it keeps what it held before.
+  std::erase_if(UnsyncedFiles(), [&](const auto& file) {
+    return file.first.first == info.st_dev && file.second.written <= begun;
+  });
 }
+
+void AfterSyncFileSystem(int fd) { AfterSyncFileSystem(fd, WriteGeneration()); }
 
 void AfterLink(int fd, int dir_fd, const std::string& name) {
   if (State().cut_at == 0) return;

@@ -1,6 +1,7 @@
 // The fault seam as the host calls see it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "dos/error.h"
@@ -18,6 +19,11 @@ DosError CountOperation();
 void BeforeWrite(int fd);
 void AfterSync(int fd);
 void AfterSyncFileSystem(int fd);
+// A sync of a file system that runs while the run goes on: begun at the
+// instant that BeginSyncFileSystem gives, it covers the files written
+// before then, once AfterSyncFileSystem is told of its end.
+std::uint64_t BeginSyncFileSystem();
+void AfterSyncFileSystem(int fd, std::uint64_t begun);
 void AfterLink(int fd, int dir_fd, const std::string& name);
 
 }  // namespace dos::detail

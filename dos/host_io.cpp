@@ -190,6 +190,35 @@ int SyncFileSystem(int dir_fd, const std::string& path) {
   return code;
 }
 
+BackgroundSync::~BackgroundSync() { (void)Wait(); }
+
+void BackgroundSync::Start(int dir_fd, const std::string& path) {
+  (void)Wait();
+  started_ = true;
+  result_ = Injected();
+  if (result_ != 0) return;
+  fd_ = dir_fd >= 0 ? ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                    : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    result_ = errno;
+    return;
+  }
+  begun_ = detail::BeginSyncFileSystem();
+  thread_ = std::thread([this] { result_ = Result(::syncfs(fd_)); });
+}
+
+int BackgroundSync::Wait() {
+  if (!started_) return 0;
+  started_ = false;
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) {
+    if (result_ == 0) detail::AfterSyncFileSystem(fd_, begun_);
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return result_;
+}
+
 int FileStat(int fd, struct stat& info) { return Result(::fstat(fd, &info)); }
 
 int FileChmod(int fd, mode_t mode) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/error.h"
@@ -47,6 +48,30 @@ int Sync(int fd);
 // OpenDirectory), or the directory `path` when dir_fd is -1. One call in
 // place of a sync of each new file and of the directory.
 int SyncFileSystem(int dir_fd, const std::string& path);
+// SyncFileSystem on a thread of its own, so that the caller goes on writing
+// meanwhile: Start counts as the host operation (a fault injected there is
+// what Wait returns), Wait waits for the sync and gives its result, and a
+// file written after Start may or may not be covered. A sync still running
+// is waited for when the object goes.
+class BackgroundSync {
+ public:
+  BackgroundSync() = default;
+  BackgroundSync(const BackgroundSync&) = delete;
+  BackgroundSync& operator=(const BackgroundSync&) = delete;
+  ~BackgroundSync();
+
+  void Start(int dir_fd, const std::string& path);
+  bool Started() const { return started_; }
+  // 0 when none was started.
+  int Wait();
+
+ private:
+  std::thread thread_;
+  bool started_ = false;
+  int fd_ = -1;
+  int result_ = 0;
+  std::uint64_t begun_ = 0;  // the power-cut model's instant of the start
+};
 int FileStat(int fd, struct stat& info);
 int FileChmod(int fd, mode_t mode);
 int Unlink(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "dos/dos_path.h"
 #include "dos/filesystem.h"
@@ -199,18 +200,38 @@ DosError PublishDirectory::TryPublishPieces(std::string_view leaf, const PieceSo
   return PublishByName(leaf, pieces);
 }
 
+// The host path to sync: the one held, or the directory looked up again
+// when it is not held.
+std::string PublishDirectory::HostDirToSync(DosError& error) const {
+  error = DosError::None;
+  if (fd_ >= 0) return host_dir_;
+  const detail::Resolved dir = detail::Resolve(dos_dir_);
+  error = dir.error;
+  return dir.host_path;
+}
+
 DosError PublishDirectory::TrySync() {
-  std::string host_dir = host_dir_;
-  if (fd_ < 0) {
-    const detail::Resolved dir = detail::Resolve(dos_dir_);
-    if (dir.error != DosError::None) return dir.error;
-    host_dir = dir.host_path;
-  }
+  DosError error = DosError::None;
+  const std::string host_dir = HostDirToSync(error);
+  if (error != DosError::None) return error;
   const int code = host::SyncFileSystem(fd_, host_dir);
   return code == 0 ? DosError::None : host::ErrorOf(code, host::Direction::Write);
 }
 
+void PublishDirectory::StartSync() {
+  (void)FinishSync();
+  const std::string host_dir = HostDirToSync(sync_error_);
+  if (sync_error_ == DosError::None) sync_.Start(fd_, host_dir);
+}
+
+DosError PublishDirectory::FinishSync() {
+  if (sync_error_ != DosError::None) return std::exchange(sync_error_, DosError::None);
+  const int code = sync_.Wait();
+  return code == 0 ? DosError::None : host::ErrorOf(code, host::Direction::Write);
+}
+
 void PublishDirectory::Close() {
+  (void)sync_.Wait();
   if (fd_ >= 0) (void)host::Close(fd_);
   fd_ = -1;
 }

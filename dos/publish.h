@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dos/error.h"
+#include "dos/host_io.h"
 
 namespace dos {
 
@@ -60,15 +61,24 @@ class PublishDirectory {
   // name: one sync of the file system that holds the directory, which costs
   // less than a sync of each file and then of the directory.
   [[nodiscard]] DosError TrySync();
+  // The same sync, begun without waiting for it, so that the next files are
+  // written while the disk takes these; FinishSync waits for it and says
+  // how it went (None when none was begun). Files published after
+  // StartSync may or may not be covered. Close waits for a sync begun.
+  void StartSync();
+  [[nodiscard]] DosError FinishSync();
   void Close();
 
  private:
   DosError PublishByName(std::string_view leaf, const PieceSource& pieces) const;
+  std::string HostDirToSync(DosError& error) const;
 
   std::string dos_dir_;   // with its final separator
   std::string host_dir_;  // the host path it had when opened
   int fd_ = -1;           // -1: each file goes by its full name
   bool write_bit_known_ = false;
+  host::BackgroundSync sync_;
+  DosError sync_error_ = DosError::None;  // of finding the directory to sync
 };
 
 // Removes the work files that publishing names matching `pattern` (such as

@@ -242,14 +242,15 @@ std::size_t batch_messages = 2048;
 constexpr auto BatchTime = std::chrono::milliseconds(500);
 
 // One board's outbound messages, written out batch by batch. In each batch
-// the files are published first and their file system synced, then their
-// entries of the board's record (each with its file's number) and their
-// Sent flags are written and synced, the record first: a stop or a power
-// cut at any instant leaves every message Sent on the disk with its file
-// whole on the disk and recorded. A rerun finds a message that the cut
-// batch wrote out by its file (at the number the record gives, or among the
-// files not yet recorded) and only marks it Sent; a message whose file was
-// lost is written again under a new number.
+// the files are published first and their file system synced (while the
+// next batch is written out), then their entries of the board's record
+// (each with its file's number) and their Sent flags are written and
+// synced, the record first: a stop or a power cut at any instant leaves
+// every message Sent on the disk with its file whole on the disk and
+// recorded. A rerun finds a message that the cut batch wrote out by its
+// file (at the number the record gives, or among the files not yet
+// recorded) and only marks it Sent; a message whose file was lost is
+// written again under a new number.
 class BoardScan {
  public:
   BoardScan(const records::BoardRecord& board, const BoardBase& base, const records::SystemConfig& config,
@@ -274,18 +275,21 @@ class BoardScan {
         ShowTally(IntToText(state.BoardTally), ProgressColour);
         Scan(i, record);
         if (pending_.size() >= batch_messages || std::chrono::steady_clock::now() - batch_began_ >= BatchTime) {
-          Commit();
+          Seal();
         }
       }
     } catch (...) {
       // The files published before a failure are still marked Sent.
       try {
-        Commit();
+        Record();
+        Seal();
+        Record();
       } catch (const dos::RuntimeError&) {
       }
       throw;
     }
-    Commit();
+    Seal();
+    Record();
     out_.Close();
     exchanged_.Close();
     if (mark_) mark_->Close();
@@ -332,17 +336,29 @@ class BoardScan {
     out_.Open(dir_);
   }
 
-  void Commit() {
+  // Ends the batch being written out: the batch before it is recorded
+  // (its sync has had the time this batch took), and this batch's files
+  // begin their sync while the next batch is written.
+  void Seal() {
+    Record();
     batch_began_ = std::chrono::steady_clock::now();
-    // Taken first: a batch whose sync failed is never marked Sent.
-    std::vector<Pending> batch = std::move(pending_);
+    syncing_ = std::move(pending_);
     pending_.clear();
-    if (batch.empty()) return;
     if (to_sync_) {
       to_sync_ = false;
-      const dos::DosError error = out_.TrySync();
-      if (error != dos::DosError::None) dos::Fail(error, "writing", dir_);
+      out_.StartSync();
     }
+  }
+
+  // Once the sealed batch's files are on the disk, writes their entries of
+  // the record and their Sent flags, and syncs them, the record first.
+  void Record() {
+    // Taken first: a batch whose sync failed is never marked Sent.
+    std::vector<Pending> batch = std::move(syncing_);
+    syncing_.clear();
+    const dos::DosError error = out_.FinishSync();
+    if (error != dos::DosError::None) dos::Fail(error, "writing", dir_);
+    if (batch.empty()) return;
     for (Pending& message : batch) {
       if (message.Number != 0) exchanged_.AddWritten(message.Identity, message.Number);
       SetFlag(message.Record.Flags, flag::Sent);
@@ -364,7 +380,8 @@ class BoardScan {
   // mail.
   board::ExchangeRecord exchanged_;
   UnrecordedFiles unrecorded_;
-  std::vector<Pending> pending_;
+  std::vector<Pending> pending_;   // the batch being written out
+  std::vector<Pending> syncing_;  // the batch before, its files syncing
   bool to_sync_ = false;  // files of this batch wait for their sync
   std::chrono::steady_clock::time_point batch_began_ = std::chrono::steady_clock::now();
 };
