@@ -86,16 +86,21 @@ new_tree() {  # fresh C:\BBS whose board keeps its mail in $1 (a DOS path)
 settle() { [ "${BENCH_SETTLE:-0}" = 1 ] && sync; true; }
 pair_runs=${BENCH_PAIRS:-5}
 # Pairs of runs alternating between an operation and its floor, each after
-# its own prepare: the best of each, and the best and median ratio.
-paired() {  # what floor-what count prepare command floor-prepare floor-command
+# its own prepare: the best of each, and the best and median ratio. With
+# floor-prints 1 the floor's time is the one it prints itself.
+paired() {  # what floor-what count prepare command floor-prepare floor-command [floor-prints]
   local what=$1 floor_what=$2 count=$3 prepare=$4 command=$5 floor_prepare=$6 floor_command=$7
+  local floor_prints=${8:-0}
   local op_best="" floor_best="" ratios="" t f i
+  floor_seconds() {
+    if [ "$floor_prints" = 1 ]; then sh -c "$floor_command" 2>/dev/null || echo FAILED; else seconds sh -c "$floor_command"; fi
+  }
   for i in $(seq "$pair_runs"); do
     if [ $((i % 2)) = 1 ]; then
       eval "$prepare"; settle; t=$(seconds sh -c "$command")
-      eval "$floor_prepare"; settle; f=$(seconds sh -c "$floor_command")
+      eval "$floor_prepare"; settle; f=$(floor_seconds)
     else
-      eval "$floor_prepare"; settle; f=$(seconds sh -c "$floor_command")
+      eval "$floor_prepare"; settle; f=$(floor_seconds)
       eval "$prepare"; settle; t=$(seconds sh -c "$command")
     fi
     { [ "$t" = FAILED ] || [ "$f" = FAILED ]; } && { echo "$what: a run failed" >&2; exit 1; }
@@ -142,7 +147,12 @@ for n in $small $large; do
   linked_floor=$(best_printed "rm -rf scan-floor" "$floor" c/bbs/echo scan-floor linked)
   report "  floor: unnamed file linked, for each file" "$written" "$linked_floor"
   printf '%-44s %.2f\n' "  SCAN / floor of publishing whole" "$(echo "${scan[$n]} / $linked_floor" | bc -l)"
-  rm -rf scan-copy scan-floor all.bin
+  # The same in alternating pairs: the floor publishes the files of a first
+  # SCAN, kept aside, while each SCAN works on fresh data.
+  rm -rf scan-source && cp -r c/bbs/echo scan-source
+  paired "quimail SCAN (paired with its floor)" "floor: unnamed file linked, for each file" "$n" "$scan_data" \
+    "\"$quimail\" SCAN >/dev/null" "rm -rf scan-floor" "\"$floor\" scan-source scan-floor linked" 1
+  rm -rf scan-copy scan-floor scan-source all.bin
 done
 for op in toss scan; do
   [ "${BENCH_PAIRED_ONLY:-0}" = 1 ] && [ "$op" = scan ] && continue
