@@ -13,7 +13,8 @@
 # names and bytes, a fresh directory of the same file system) with one open,
 # write and close each (bench/scan_floor.cpp), that loop alone timed, and
 # against the least work of publishing each file whole: written without a
-# name and then linked to it (scan_floor ... linked).
+# name and then linked to it (scan_floor ... linked), and that with SCAN's
+# batched syncs (scan_floor ... synced), each also in alternating pairs.
 #
 #   bench/exchange_bench.sh [build-dir]      (default build/release)
 #   BENCH_SIZES="10000 20000" BENCH_DIR=/tmp BENCH_RUNS=3
@@ -149,9 +150,13 @@ for n in $small $large; do
   printf '%-44s %.2f\n' "  SCAN / floor of publishing whole" "$(echo "${scan[$n]} / $linked_floor" | bc -l)"
   # The same in alternating pairs: the floor publishes the files of a first
   # SCAN, kept aside, while each SCAN works on fresh data.
+  # Then against the same floor with SCAN's syncs: the file system synced
+  # after every 2,048 files and at the end.
   rm -rf scan-source && cp -r c/bbs/echo scan-source
   paired "quimail SCAN (paired with its floor)" "floor: unnamed file linked, for each file" "$n" "$scan_data" \
     "\"$quimail\" SCAN >/dev/null" "rm -rf scan-floor" "\"$floor\" scan-source scan-floor linked" 1
+  paired "quimail SCAN (paired with the synced floor)" "floor: the same, synced every 2,048 files" "$n" "$scan_data" \
+    "\"$quimail\" SCAN >/dev/null" "rm -rf scan-floor" "\"$floor\" scan-source scan-floor synced" 1
   rm -rf scan-copy scan-floor scan-source all.bin
 done
 for op in toss scan; do

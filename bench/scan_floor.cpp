@@ -40,9 +40,10 @@ std::vector<File> ReadAll(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool linked = argc == 4 && std::string(argv[3]) == "linked";
+  const bool synced = argc == 4 && std::string(argv[3]) == "synced";
+  const bool linked = synced || (argc == 4 && std::string(argv[3]) == "linked");
   if (argc != 3 && !linked) {
-    std::fprintf(stderr, "usage: scan_floor SOURCE-DIR TARGET-DIR [linked]\n");
+    std::fprintf(stderr, "usage: scan_floor SOURCE-DIR TARGET-DIR [linked|synced]\n");
     return 2;
   }
   const std::vector<File> files = ReadAll(argv[1]);
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     std::perror(argv[2]);
     return 1;
   }
+  constexpr std::size_t BatchFiles = 2048;
+  const int sync_fd = synced ? ::open(argv[2], O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  std::size_t published = 0;
   const auto start = std::chrono::steady_clock::now();
   for (const File& file : files) {
     if (linked) {
@@ -64,6 +68,10 @@ int main(int argc, char** argv) {
       if (fd < 0 || ::write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size()) ||
           ::linkat(AT_FDCWD, self.c_str(), dir, file.name.c_str(), AT_SYMLINK_FOLLOW) != 0 || ::close(fd) != 0) {
         std::perror(file.name.c_str());
+        return 1;
+      }
+      if (synced && ++published % BatchFiles == 0 && ::syncfs(sync_fd) != 0) {
+        std::perror("syncing");
         return 1;
       }
       continue;
@@ -75,6 +83,10 @@ int main(int argc, char** argv) {
       std::perror(path.c_str());
       return 1;
     }
+  }
+  if (synced && ::syncfs(sync_fd) != 0) {
+    std::perror("syncing");
+    return 1;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%.3f\n", took.count());
