@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 
 #include "dos/error_detail.h"
 #include "dos/fault_state.h"
@@ -204,7 +205,12 @@ void BackgroundSync::Start(int dir_fd, const std::string& path) {
     return;
   }
   begun_ = detail::BeginSyncFileSystem();
-  thread_ = std::thread([this] { result_ = Result(::syncfs(fd_)); });
+  try {
+    thread_ = std::thread([this] { result_ = Result(::syncfs(fd_)); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes): the sync is made here.
+    result_ = Result(::syncfs(fd_));
+  }
 }
 
 int BackgroundSync::Wait() {
