@@ -24,7 +24,9 @@ class IndexReader {
   MessageIndexRecord Record(std::int64_t n);
 
  private:
-  static constexpr std::int64_t BlockRecords = 256;
+  // 124 KB: larger than a file's buffer window, so a block goes from the
+  // host straight into block_.
+  static constexpr std::int64_t BlockRecords = 512;
 
   dos::RecordFile& file_;
   std::int64_t count_;
