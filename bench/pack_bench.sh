@@ -10,11 +10,13 @@
 # files to the same bytes with the same syncs and renames, run in turn with
 # PACK (the order alternating) on the same data, both timed through
 # /usr/bin/time; the best of each, their ratio and the median ratio of the
-# pairs. The floor's copy is written by the generator as the board's is,
-# not copied: the host reads and drops the cached pages of a file written
-# in small pieces (as the generator, the BBS and TOSS write a base) at up to
-# twice the cost of those of a file written in large ones (as cp writes),
-# so a copied floor would be timed on cheaper files than PACK.
+# pairs. The floor's copy is written by the generator alongside the
+# board's, piece by piece, not copied: the host reads and drops the cached
+# pages of a file written in small pieces (as the generator, the BBS and
+# TOSS write a base) at up to twice the cost of those of a file written in
+# large ones (as cp writes), and those of the copy written first cost more
+# than those of one written after it, so either way the two would be timed
+# on files that cost the host differently.
 # Usage: bench/pack_bench.sh [build-dir]   (TMPDIR picks the file system)
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,8 +56,7 @@ for count in 10000 100000; do
   for run in $(seq "$runs"); do
     rm -rf "$work/board" "$work/copy" "$work/floor"
     mkdir "$work/board" "$work/copy" "$work/floor"
-    python3 "$source_dir/bench/pack_bench_gen.py" "$work/board" "$count"
-    python3 "$source_dir/bench/pack_bench_gen.py" "$work/floor" "$count"
+    python3 "$source_dir/bench/pack_bench_gen.py" "$work/board" "$count" "$work/floor"
     sync
     size=$(du -k "$work/board" | cut -f1)
     start=$(now)
