@@ -8,8 +8,15 @@
 # of the copies is shown beside, and the ratio to copy + delete. PACK is
 # also set against its floor, bench/pack_floor.cpp: a plain pack of the same
 # files to the same bytes with the same syncs and renames, run in turn with
-# PACK (the order alternating) on a copy of the same data; the best of each,
-# their ratio and the median ratio of the pairs.
+# PACK (the order alternating) on the same data, both timed through
+# /usr/bin/time; the best of each, their ratio and the median ratio of the
+# pairs. The floor's copy is written by the generator alongside the
+# board's, piece by piece, not copied: the host reads and drops the cached
+# pages of a file written in small pieces (as the generator, the BBS and
+# TOSS write a base) at up to twice the cost of those of a file written in
+# large ones (as cp writes), and those of the copy written first cost more
+# than those of one written after it, so either way the two would be timed
+# on files that cost the host differently.
 # Usage: bench/pack_bench.sh [build-dir]   (TMPDIR picks the file system)
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +45,7 @@ pack_run() {
 }
 floor_run() {
   start=$(now)
-  "$pack_floor" "$work/floor" BENCH 50000
+  /usr/bin/time -f "%M" -o "$work/floor_rss" "$pack_floor" "$work/floor" BENCH 50000
   t=$(echo "$(now) - $start" | bc)
   smaller "$t" "$floor" && floor=$t
   last_floor=$t
@@ -48,9 +55,8 @@ for count in 10000 100000; do
   copy="" pack="" delete="" floor="" ratios=""
   for run in $(seq "$runs"); do
     rm -rf "$work/board" "$work/copy" "$work/floor"
-    mkdir "$work/board" "$work/copy"
-    python3 "$source_dir/bench/pack_bench_gen.py" "$work/board" "$count"
-    cp -r "$work/board" "$work/floor"
+    mkdir "$work/board" "$work/copy" "$work/floor"
+    python3 "$source_dir/bench/pack_bench_gen.py" "$work/board" "$count" "$work/floor"
     sync
     size=$(du -k "$work/board" | cut -f1)
     start=$(now)
@@ -73,6 +79,6 @@ for count in 10000 100000; do
   printf '%7d messages (%6d KiB): cp+sync %.3fs, rm %.3fs, PACK %.3fs, ratio %.2f (to cp+sync+rm %.2f), peak RSS %d KiB (%s)\n' \
     "$count" "$size" "$copy" "$delete" "$pack" "$(echo "$pack / $copy" | bc -l)" \
     "$(echo "$pack / ($copy + $delete)" | bc -l)" "$(cat "$work/rss")" "$summary"
-  printf '%7d messages: plain pack (floor) %.3fs, PACK / floor %.2f (median pair %.2f)\n' \
-    "$count" "$floor" "$(echo "$pack / $floor" | bc -l)" "$median"
+  printf '%7d messages: plain pack (floor) %.3fs, PACK / floor %.2f (median pair %.2f), floor peak RSS %d KiB\n' \
+    "$count" "$floor" "$(echo "$pack / $floor" | bc -l)" "$median" "$(cat "$work/floor_rss")"
 done

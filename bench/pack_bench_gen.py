@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Writes one large board for the PACK benchmark.
 
-pack_bench_gen.py DIR MESSAGES: QUILLATE.DAT and BOARDS.DAT in DIR (one
-board BENCH, MaxMessages 50,000) and BENCH.IDX/BENCH.MTX with MESSAGES
-messages of 1 to 12 lines each, 30% of them deleted (spread evenly).
+pack_bench_gen.py DIR MESSAGES [DIR...]: QUILLATE.DAT and BOARDS.DAT in DIR
+(one board BENCH, MaxMessages 50,000) and BENCH.IDX/BENCH.MTX with MESSAGES
+messages of 1 to 12 lines each, 30% of them deleted (spread evenly). Each
+further DIR gets the same board, written piece by piece alongside the first,
+so that the host holds every copy alike (a copy written later, or by cp,
+is read and dropped at a different cost).
 """
+import contextlib
 import os
 import struct
 import sys
@@ -15,9 +19,7 @@ def text_field(value, width):
     return bytes([len(data)]) + data + bytes(width - len(data))
 
 
-def main():
-    directory = os.path.abspath(sys.argv[1])
-    count = int(sys.argv[2])
+def write_config(directory):
     dos_dir = directory + "/"
     config = bytearray(2872)
     config[0:61] = text_field(dos_dir, 60)
@@ -30,8 +32,16 @@ def main():
     struct.pack_into("<H", board, 158, 50000)
     with open(os.path.join(directory, "BOARDS.DAT"), "wb") as out:
         out.write(board)
-    with open(os.path.join(directory, "BENCH.IDX"), "wb") as index, \
-            open(os.path.join(directory, "BENCH.MTX"), "wb") as text:
+
+
+def main():
+    directories = [os.path.abspath(sys.argv[1])] + [os.path.abspath(d) for d in sys.argv[3:]]
+    count = int(sys.argv[2])
+    for directory in directories:
+        write_config(directory)
+    with contextlib.ExitStack() as files:
+        indexes = [files.enter_context(open(os.path.join(d, "BENCH.IDX"), "wb")) for d in directories]
+        texts = [files.enter_context(open(os.path.join(d, "BENCH.MTX"), "wb")) for d in directories]
         offset = 0
         for n in range(count):
             body = bytearray()
@@ -44,8 +54,9 @@ def main():
             struct.pack_into("<iiH", record, 0, offset, len(body), deleted)
             record[41:72] = text_field("Sysop", 30)
             record[137:210] = text_field("Benchmark message %d" % n, 72)
-            index.write(record)
-            text.write(body)
+            for index, text in zip(indexes, texts):
+                index.write(record)
+                text.write(body)
             offset += len(body)
 
 

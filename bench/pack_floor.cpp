@@ -1,16 +1,19 @@
 // The floor of PACK: a plain pack of one board with the same output, byte
 // for byte, and the same protocol. Reads the index in blocks of records,
-// keeps what PACK keeps (the newest MAX live messages and, older, the
-// permanent ones), copies each kept message's text and its index record
+// backward from the newest only as far as the newest MAX live messages
+// reach, then forward; keeps what PACK keeps (those messages and, older,
+// the permanent ones), copies each kept message's text and its index record
 // with only the offset changed into the work files BASE.MT$ and BASE.ID$
-// through 64 KB buffers, syncs both, then renames the text's work file over
-// the text file and the index's over the index, syncing the directory
-// after each rename.
+// through 64 KB buffers written whole, syncs both, then renames the text's
+// work file over the text file and the index's over the index, syncing the
+// directory after each rename.
 //
 //   pack_floor DIR BASE MAX   (DIR holds BASE.IDX and BASE.MTX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,17 +34,19 @@ constexpr std::uint16_t Permanent = 0x0004;
   std::exit(1);
 }
 
-// Output through one buffer, written when full and at the end.
+// Output through one buffer, written when full (so every write but the
+// last is 64 KB at a multiple of 64 KB) and at the end.
 class Output {
  public:
   explicit Output(int fd) : fd_(fd) { buffer_.reserve(Window); }
   void Append(const std::uint8_t* bytes, std::size_t count) {
-    if (buffer_.size() + count > Window) Flush();
-    if (count > Window) {
-      Write(bytes, count);
-      return;
+    while (count > 0) {
+      const std::size_t take = std::min(count, Window - buffer_.size());
+      buffer_.insert(buffer_.end(), bytes, bytes + take);
+      bytes += take;
+      count -= take;
+      if (buffer_.size() == Window) Flush();
     }
-    buffer_.insert(buffer_.end(), bytes, bytes + count);
   }
   void Flush() {
     Write(buffer_.data(), buffer_.size());
@@ -92,23 +97,27 @@ int main(int argc, char** argv) {
   const int index = ::open((base + ".IDX").c_str(), O_RDONLY | O_CLOEXEC);
   const int text = ::open((base + ".MTX").c_str(), O_RDONLY | O_CLOEXEC);
   if (index < 0 || text < 0) Die(base);
-  std::vector<std::uint16_t> flags;
+  struct stat info {};
+  if (::fstat(index, &info) != 0) Die("reading the index");
+  const std::size_t records = static_cast<std::size_t>(info.st_size) / RecordSize;
   std::vector<std::uint8_t> block(BlockRecords * RecordSize);
-  for (std::int64_t at = 0;;) {
-    const ssize_t got = ::pread(index, block.data(), block.size(), at);
-    if (got < 0) Die("reading the index");
-    for (std::size_t r = 0; r + RecordSize <= static_cast<std::size_t>(got); r += RecordSize) {
-      flags.push_back(FlagsOf(block.data() + r));
+  // Reads the block of records from `first` on (as many as there are).
+  auto read_block = [&](std::size_t first) {
+    const std::size_t bytes = std::min(BlockRecords, records - first) * RecordSize;
+    if (::pread(index, block.data(), bytes, static_cast<off_t>(first * RecordSize)) != static_cast<ssize_t>(bytes)) {
+      Die("reading the index");
     }
-    if (static_cast<std::size_t>(got) < block.size()) break;
-    at += got;
-  }
+  };
   std::size_t keep_from = 0;
-  if (flags.size() > max) {
+  if (records > max) {
     std::size_t counted = 0;
-    keep_from = flags.size();
+    keep_from = records;
     while (counted < max && keep_from > 0) {
-      if ((flags[--keep_from] & Deleted) == 0) ++counted;
+      const std::size_t first = (keep_from - 1) / BlockRecords * BlockRecords;
+      read_block(first);
+      while (counted < max && keep_from > first) {
+        if ((FlagsOf(block.data() + (--keep_from - first) * RecordSize) & Deleted) == 0) ++counted;
+      }
     }
   }
   const int text_work = ::open((base + ".MT$").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -117,13 +126,13 @@ int main(int argc, char** argv) {
   Output text_out(text_work), index_out(index_work);
   Input text_in(text);
   std::int32_t written = 0;
-  for (std::size_t first = 0; first < flags.size(); first += BlockRecords) {
-    const ssize_t got = ::pread(index, block.data(), block.size(), static_cast<off_t>(first * RecordSize));
-    if (got < 0) Die("reading the index");
-    for (std::size_t n = first; n < flags.size() && n < first + BlockRecords; ++n) {
-      const bool kept = n < keep_from ? (flags[n] & Permanent) != 0 : (flags[n] & Deleted) == 0;
-      if (!kept) continue;
+  for (std::size_t first = 0; first < records; first += BlockRecords) {
+    read_block(first);
+    for (std::size_t n = first; n < records && n < first + BlockRecords; ++n) {
       std::uint8_t* record = block.data() + (n - first) * RecordSize;
+      const std::uint16_t flags = FlagsOf(record);
+      const bool kept = n < keep_from ? (flags & Permanent) != 0 : (flags & Deleted) == 0;
+      if (!kept) continue;
       std::int32_t offset, length;
       std::memcpy(&offset, record, 4);
       std::memcpy(&length, record + 4, 4);

@@ -116,12 +116,31 @@ void BufferedFile::Load(std::int64_t offset) {
   window_length_ = got;
 }
 
+// Reads `count` bytes at `offset` from the host straight into `out`, past
+// the window, which keeps what it holds (its own writes handed over first).
+std::size_t BufferedFile::ReadPast(std::int64_t offset, std::uint8_t* out, std::size_t count) {
+  Flush();
+  FlushSiblings();
+  std::size_t got = 0;
+  if (int code = host::ReadAt(fd_, out, count, offset, got)) Stop(host::ErrorOf(code, host::Direction::Read), "reading");
+  return got;
+}
+
 std::size_t BufferedFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   if (fd_ < 0) Stop(DosError::FileNotOpen, "reading");
   std::size_t done = 0;
   while (done < out.size()) {
     std::int64_t at = offset + static_cast<std::int64_t>(done);
     if (at >= size_) break;
+    auto left = static_cast<std::size_t>(std::min<std::int64_t>(out.size() - done, size_ - at));
+    if (!InWindow(at) && left >= Capacity) {
+      // A piece as large as the window: copying it through the window
+      // would only cost one more copy of every byte.
+      std::size_t got = ReadPast(at, out.data() + done, left);
+      done += got;
+      if (got < left) break;  // the file is shorter on the host than we knew
+      continue;
+    }
     if (!InWindow(at)) Load(at);
     if (!InWindow(at)) break;  // the file is shorter on the host than we knew
     auto in_window = static_cast<std::size_t>(at - window_start_);
@@ -133,9 +152,24 @@ std::size_t BufferedFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> ou
   return done;
 }
 
+void BufferedFile::WritePast(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  Flush();
+  window_length_ = 0;  // it may hold bytes that are now written over
+  if (int code = host::WriteAt(fd_, bytes.data(), bytes.size(), offset)) {
+    Stop(host::ErrorOf(code, host::Direction::Write), "writing");
+  }
+  size_ = std::max(size_, offset + static_cast<std::int64_t>(bytes.size()));
+}
+
 void BufferedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) Stop(DosError::FileNotOpen, "writing");
   BeforeWrite();
+  if (bytes.size() >= Capacity) {
+    // As large as the window: straight to the host, as ReadAt reads.
+    WritePast(offset, bytes);
+    AfterWrite();
+    return;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::int64_t at = offset + static_cast<std::int64_t>(done);

@@ -51,6 +51,10 @@ class BufferedFile {
 
   bool InWindow(std::int64_t offset) const;
   void Load(std::int64_t offset);
+  // A piece at least as large as the window goes between the host and the
+  // caller's bytes directly, without a copy through the window.
+  std::size_t ReadPast(std::int64_t offset, std::uint8_t* out, std::size_t count);
+  void WritePast(std::int64_t offset, std::span<const std::uint8_t> bytes);
   [[noreturn]] void Stop(DosError error, const char* operation) const;
   std::vector<BufferedFile*>& Siblings();  // every open handle of this file
   void Register();

@@ -14,6 +14,9 @@ namespace {
 
 
 constexpr std::uint8_t LineMarker = 0xFF;  // the first byte of every line record
+// Copied index records go to the work file 512 at a time (124 KB, more
+// than its buffer window, so they reach the host without another copy).
+constexpr std::size_t RecordsPerWrite = 512;
 
 // True when `lines` holds `length` bytes of whole line records (0xFF, the
 // length, the text), or is empty for a message without text.
@@ -113,6 +116,7 @@ PackResult BuildWorkFiles(const BoardBase& base, const BoardWorkNames& names, Wo
   if (result.NeedsPacking) {
     PackFiles files{text_file, index_work, text_work};
     CopyKeptMessages(index, keep_from, files);
+    WriteCopiedRecords(files);
   }
   index_file.Close();
   text_file.Close();
@@ -135,28 +139,40 @@ void CopyMessage(PackFiles& files, std::span<const std::uint8_t> record) {
   ShowTally(IntToText(state.BoardTally), ProgressColour);
   const std::int32_t offset = records::GetI32(record, TextOffsetAt);
   const std::int32_t length = records::GetI32(record, TextLengthAt);
+  // Lines only grows (it is never cleared before a read), so its bytes are
+  // not zero-filled again for every message before they are read over.
   std::vector<std::uint8_t>& lines = files.Lines;
-  lines.clear();
+  std::span<const std::uint8_t> text;
   if (length > 0 && offset >= 0 && std::int64_t{offset} + length <= files.Text.SizeBytes()) {
-    lines.resize(static_cast<std::size_t>(length));
+    if (lines.size() < static_cast<std::size_t>(length)) lines.resize(static_cast<std::size_t>(length));
+    const auto read = std::span(lines).first(static_cast<std::size_t>(length));
     files.Text.Seek(offset);
-    files.Text.Read(lines);
+    files.Text.Read(read);
+    text = read;
   }
-  if (!WholeLineRecords(lines, length)) {
+  if (!WholeLineRecords(text, length)) {
     // Text that does not end on a line record's end (or that is damaged)
     // is copied a line record at a time, to the end of the record that
     // TextLength reaches into, or to the damage, which stops the pack.
     lines.clear();
     files.Text.Seek(offset);
     while (static_cast<std::int64_t>(lines.size()) < length) AppendTextLineRecord(files.Text, lines);
+    text = lines;
   }
-  files.TextWork.Write(lines);
-  std::array<std::uint8_t, MessageIndexRecord::Size> copy;
-  std::copy(record.begin(), record.end(), copy.begin());
+  files.TextWork.Write(text);
+  std::vector<std::uint8_t>& gathered = files.Records;
+  if (gathered.empty()) gathered.reserve(RecordsPerWrite * MessageIndexRecord::Size);
+  gathered.insert(gathered.end(), record.begin(), record.end());
+  const auto copy = std::span(gathered).last(MessageIndexRecord::Size);
   records::PutI32(copy, TextOffsetAt, static_cast<std::int32_t>(files.TextWorkSize));
-  records::PutI32(copy, TextLengthAt, static_cast<std::int32_t>(lines.size()));
-  files.TextWorkSize += static_cast<std::int64_t>(lines.size());
-  files.IndexWork.Write(copy);
+  records::PutI32(copy, TextLengthAt, static_cast<std::int32_t>(text.size()));
+  files.TextWorkSize += static_cast<std::int64_t>(text.size());
+  if (gathered.size() == RecordsPerWrite * MessageIndexRecord::Size) WriteCopiedRecords(files);
+}
+
+void WriteCopiedRecords(PackFiles& files) {
+  files.IndexWork.Write(files.Records);
+  files.Records.clear();
 }
 
 void PackBoard(std::string_view message_path, std::string_view base_name, std::uint16_t max_messages) {

@@ -22,12 +22,17 @@ struct PackFiles {
   dos::RecordFile& IndexWork;  // .ID$ (appended)
   dos::RecordFile& TextWork;   // .MT$ (appended)
   std::int64_t TextWorkSize = 0;
-  std::vector<std::uint8_t> Lines{};  // the message being copied
+  std::vector<std::uint8_t> Lines{};    // the message being copied
+  std::vector<std::uint8_t> Records{};  // copied index records not yet written
 };
 
 // Appends the message of the index record `record` (its bytes as stored)
 // to the work files: its line records as they are, in one read and one
-// write, and the record with only where its text lies changed.
+// write, and the record with only where its text lies changed, written
+// with the next block of records (see WriteCopiedRecords).
 void CopyMessage(PackFiles& files, std::span<const std::uint8_t> record);
+
+// Writes the index records that CopyMessage has gathered.
+void WriteCopiedRecords(PackFiles& files);
 
 }  // namespace mail

@@ -197,6 +197,38 @@ TEST_F(RecordFileTest, RecordsCostNoHostOperationOfTheirOwn) {
   EXPECT_EQ(fs::file_size(root_ / "many.dat"), 16000u);
 }
 
+// Pieces of a window's size (64 KB) or more go between the host and the
+// caller directly; buffered bytes on either side and on another handle of
+// the same file are handed over first, and a full disk stops such a write
+// at once.
+TEST_F(RecordFileTest, PiecesAsLargeAsTheWindowPassItAndStayInOrder) {
+  std::string expected = "he" + std::string(100000, 'L') + "tail";
+  dos::RecordFile writer;
+  dos::RecordFile reader;
+  writer.Create("LARGE.DAT", 1);
+  reader.Open("large.dat", 1, dos::Access::Read);
+  writer.Write(ToBytes("head"));  // still in the window
+  writer.Seek(2);
+  writer.Write(ToBytes(std::string(100000, 'L')));  // over "ad"
+  writer.Write(ToBytes("tail"));
+  writer.Seek(50000);
+  writer.Write(ToBytes("mid"));  // in the window again, over the large piece
+  expected.replace(50000, 3, "mid");
+  std::vector<std::uint8_t> whole(expected.size());
+  reader.Read(whole);  // large: the writer's window goes out first
+  EXPECT_EQ(std::string(whole.begin(), whole.end()), expected);
+  writer.Seek(0);
+  writer.Read(whole);
+  EXPECT_EQ(std::string(whole.begin(), whole.end()), expected);
+  writer.Close();
+  reader.Close();
+  EXPECT_EQ(fs::file_size(root_ / "large.dat"), expected.size());
+  if (!fs::exists("/dev/full")) return;
+  dos::RecordFile full;
+  ASSERT_EQ(full.TryOpen("\\dev\\FULL", 1), DosError::None);
+  EXPECT_EQ(CaughtNumber([&] { full.Write(ToBytes(std::string(70000, 'x'))); }), 101);
+}
+
 TEST_F(RecordFileTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
   Put("SHARED.DAT", "aaaabbbb");
   dos::RecordFile writer;
