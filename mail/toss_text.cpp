@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -119,7 +120,9 @@ class Converter {
   // the line reaches its seventh character, which is checked here too.
   void AppendRun() {
     const std::uint8_t* const begin = piece_.data() + at_;
-    const std::uint8_t* const end = RunEnd(begin, begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_));
+    const std::uint8_t* const piece_end = piece_.data() + piece_.size();
+    const std::uint8_t* const end =
+        RunEnd(begin, begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_), piece_end);
     const auto n = static_cast<std::size_t>(end - begin);
     if (n == 0) return;
     const std::size_t before = pending_.size();
@@ -133,28 +136,33 @@ class Converter {
     }
   }
 
-  // The first byte from `from` on that is not plain, or `end`. Eight bytes
-  // at a time while none of them lies below 0x20 (where all the bytes that
-  // end a run but 141 lie) or, with SoftWrap141, is 141; byte by byte
-  // through a word that holds one.
-  const std::uint8_t* RunEnd(const std::uint8_t* from, const std::uint8_t* end) const {
+  // The first byte from `from` on that is not plain, or `end`. The piece is
+  // read eight bytes at a time (past `end` while the piece goes on): a word
+  // with no byte below 0x20, where all the bytes that end a run but 141
+  // lie, nor with SoftWrap141 a 141, is passed whole; in another, its first
+  // such byte is looked at, and the search goes on after it when it is
+  // plain after all (Ctrl-C, a tab).
+  const std::uint8_t* RunEnd(const std::uint8_t* from, const std::uint8_t* end, const std::uint8_t* piece_end) const {
     constexpr std::uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
-    // Exact for limits up to 0x80: a byte below `limit` sets its high bit.
-    auto holds_below = [](std::uint64_t v, std::uint8_t limit) { return ((v - Ones * limit) & ~v & Highs) != 0; };
+    // The high bit of each byte below `limit` (limit <= 0x80); the lowest
+    // bit set always marks such a byte, higher ones may be wrong.
+    auto below = [](std::uint64_t v, std::uint8_t limit) { return (v - Ones * limit) & ~v & Highs; };
     const bool soft = settings_.SoftWrap141;
-    while (end - from >= 8) {
+    while (from < end && piece_end - from >= 8) {
       std::uint64_t word;
       std::memcpy(&word, from, sizeof word);
-      if (holds_below(word, 0x20) || (soft && holds_below(word ^ (Ones * SoftReturn), 1))) {
-        for (const std::uint8_t* const word_end = from + 8; from != word_end; ++from) {
-          if (!plain_[*from]) return from;
-        }
-      } else {
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      const std::uint64_t marks = below(word, 0x20) | (soft ? below(word ^ (Ones * SoftReturn), 1) : 0);
+      if (marks == 0) {
         from += 8;
+        continue;
       }
+      const std::uint8_t* const marked = from + std::countr_zero(marks) / 8;
+      if (!plain_[*marked]) return std::min(marked, end);
+      from = marked + 1;
     }
-    while (from != end && plain_[*from]) ++from;
-    return from;
+    while (from < end && plain_[*from]) ++from;
+    return std::min(from, end);
   }
 
   // The pending line is a SEEN-BY line: it goes, with the rest of it.
