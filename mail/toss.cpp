@@ -431,7 +431,7 @@ class BoardToss {
       SetAside(dir_, file, reason);
       return Outcome::SetAside;
     }
-    StoredMessageReader reader;
+    StoredMessageReader& reader = reader_;
     const dos::DosError opened = reader.TryOpenIn(mail_->Held(), file.Name);
     if (opened != dos::DosError::None) {
       // Listed as a plain file, it may have been replaced since.
@@ -541,6 +541,7 @@ class BoardToss {
   board::ExchangeRecord record_;
   std::optional<BoardAppender> base_;
   std::optional<board::MailDirectory> mail_;  // held open while its files are read
+  StoredMessageReader reader_;  // each file's in turn, its buffer kept from one to the next
   bool first_ = true;
   std::int32_t duplicates_ = 0;
   std::uint16_t dealt_with_ = 0;  // the number of the last file dealt with
