@@ -77,8 +77,8 @@ class Converter {
   std::string Run() {
     while (!AtEnd()) {
       // Ctrl-A at a line start begins a kludge line; every other plain
-      // byte goes in with its run.
-      if (!pending_.empty() || piece_[at_] != KludgeMark) AppendRun();
+      // byte goes in with its run, and a whole line at once.
+      if ((!pending_.empty() || piece_[at_] != KludgeMark) && AppendRun()) continue;
       if (AtEnd()) break;
       const std::uint8_t c = piece_[at_++];
       if (c == Nul) break;
@@ -117,14 +117,19 @@ class Converter {
   // Appends the run of plain bytes at the read position, as far as this
   // piece goes and the line has room: below the wrap width no wrap is due,
   // so Append would do nothing else for them but find a SEEN-BY line when
-  // the line reaches its seventh character, which is checked here too.
-  void AppendRun() {
+  // the line reaches its seventh character, which is checked here too. A
+  // run that is a whole line is taken as it stands: true then.
+  bool AppendRun() {
     const std::uint8_t* const begin = piece_.data() + at_;
     const std::uint8_t* const piece_end = piece_.data() + piece_.size();
     const std::uint8_t* const end =
         RunEnd(begin, begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_), piece_end);
+    if (pending_.empty() && end != piece_end && *end == CarriageReturn) {
+      TakeWholeLine(begin, end);
+      return true;
+    }
     const auto n = static_cast<std::size_t>(end - begin);
-    if (n == 0) return;
+    if (n == 0) return false;
     const std::size_t before = pending_.size();
     if (before == 0) from_line_start_ = true;
     pending_.append(reinterpret_cast<const char*>(begin), n);
@@ -134,6 +139,7 @@ class Converter {
         StartsUpperCased(pending_, SeenBy)) {
       DropSeenBy();
     }
+    return false;
   }
 
   // The first byte from `from` on that is not plain, or `end`. The piece is
@@ -196,16 +202,27 @@ class Converter {
   }
 
   void EndLine() {
-    const std::uint8_t color = TearOriginColor(pending_, settings_.TearColor, settings_.OriginColor);
-    if (color == NoColor) {
-      sink_.AddLine(pending_);
-    } else {
-      colored_.assign({'\x03', static_cast<char>(color)});
-      colored_.append(pending_);
-      sink_.AddLine(colored_);
-    }
+    StoreLine(pending_);
     pending_.clear();
     line_start_ = true;
+  }
+
+  // A line ended by its carriage return, tear and origin lines coloured.
+  void StoreLine(std::string_view line) {
+    const std::uint8_t color = TearOriginColor(line, settings_.TearColor, settings_.OriginColor);
+    if (color == NoColor) return sink_.AddLine(line);
+    colored_.assign({'\x03', static_cast<char>(color)});
+    colored_.append(line);
+    sink_.AddLine(colored_);
+  }
+
+  // A whole line at a line start, up to its carriage return in this piece
+  // and no longer than the wrap width: it is stored (or dropped as a
+  // SEEN-BY line) straight from the piece, as the bytes one by one would.
+  void TakeWholeLine(const std::uint8_t* begin, const std::uint8_t* end) {
+    const std::string_view line(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    at_ += line.size() + 1;
+    if (!StartsUpperCased(line, SeenBy)) StoreLine(line);
   }
 
   void Append(char c) {
