@@ -6,8 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "mail/text.h"
-
 namespace mail {
 
 namespace {
