@@ -250,21 +250,20 @@ ExchangeRecord ExchangeRecord::Load(std::string_view message_path, std::string_v
 }
 
 void ExchangeRecord::Index() {
-  contents_.clear();
-  message_ids_.clear();
+  contents_.Clear();
+  message_ids_.Clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    contents_[entries_[i].Identity.Content] = i;
-    if (entries_[i].Identity.MessageId != 0) message_ids_[entries_[i].Identity.MessageId] = i;
+    contents_.Set(entries_[i].Identity.Content, i);
+    if (entries_[i].Identity.MessageId != 0) message_ids_.Set(entries_[i].Identity.MessageId, i);
   }
 }
 
 const ExchangeRecord::Entry* ExchangeRecord::Find(const MessageIdentity& identity) const {
-  const auto content = contents_.find(identity.Content);
-  const auto id = identity.MessageId == 0 ? message_ids_.end() : message_ids_.find(identity.MessageId);
-  if (content == contents_.end() && id == message_ids_.end()) return nullptr;
-  std::size_t at = content == contents_.end() ? id->second : content->second;
-  if (id != message_ids_.end()) at = std::max(at, id->second);
-  return &entries_[at];
+  const std::optional<std::size_t> content = contents_.Find(identity.Content);
+  const std::optional<std::size_t> id =
+      identity.MessageId == 0 ? std::nullopt : message_ids_.Find(identity.MessageId);
+  if (!content && !id) return nullptr;
+  return &entries_[std::max(content.value_or(0), id.value_or(0))];
 }
 
 bool ExchangeRecord::Knows(const MessageIdentity& identity) const { return Find(identity) != nullptr; }
@@ -305,8 +304,8 @@ std::array<std::uint8_t, EntrySize> EncodeEntry(const MessageIdentity& identity,
 void ExchangeRecord::Add(const MessageIdentity& identity, Place place) {
   const std::uint32_t added = Now();
   entries_.push_back({identity, added, place});
-  contents_[identity.Content] = entries_.size() - 1;
-  if (identity.MessageId != 0) message_ids_[identity.MessageId] = entries_.size() - 1;
+  contents_.Set(identity.Content, entries_.size() - 1);
+  if (identity.MessageId != 0) message_ids_.Set(identity.MessageId, entries_.size() - 1);
   if (place.Record < 0 && confirmed_ == entries_.size() - 1) confirmed_ = entries_.size();
   if (!file_.IsOpen()) {
     if (entries_.size() == 1) return WriteWhole();

@@ -24,9 +24,9 @@
 #include <string>
 #include <string_view>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "board/hash_positions.h"
 #include "board/message_files.h"
 #include "dos/file.h"
 
@@ -142,8 +142,8 @@ class ExchangeRecord {
   std::size_t confirmed_ = 0;  // entries before this one are of stored messages
   std::size_t loaded_ = 0;     // entries read by Load
   // The newest entry of each hash.
-  std::unordered_map<std::uint64_t, std::size_t> contents_;
-  std::unordered_map<std::uint64_t, std::size_t> message_ids_;
+  HashPositions contents_;
+  HashPositions message_ids_;
   dos::RecordFile file_;  // open for appending after the first Add
   int unflushed_ = 0;
 };

@@ -58,7 +58,8 @@ bool OpenExisting(dos::RecordFile& file, std::string_view dir) {
 
 MarkState InspectMark(std::string_view dir) {
   MarkState state;
-  for (const dos::DirEntry& entry : dos::FindAll(MarkName(dir), dos::attr::AnyFile | dos::attr::Directory)) {
+  if (const std::optional<dos::DirEntry> found = dos::EntryOf(MarkName(dir))) {
+    const dos::DirEntry& entry = *found;
     state.Size = entry.size;
     if (entry.kind == dos::EntryKind::Link) {
       state.Condition = MarkCondition::SymbolicLink;
@@ -78,7 +79,6 @@ MarkState InspectMark(std::string_view dir) {
         state.Condition = MarkCondition::NotAFile;  // replaced since the listing, or unreadable
       }
     }
-    return state;
   }
   return state;
 }

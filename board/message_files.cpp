@@ -1,7 +1,6 @@
 #include "board/message_files.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "dos/filesystem.h"
 
@@ -118,12 +117,26 @@ std::string FileOperationText(std::string_view verb, std::string_view name) {
 }
 
 void SortForToss(std::vector<MessageFile>& files) {
-  auto key = [](const MessageFile& file) {
-    const bool numbered = file.Number > 0;
-    return std::make_tuple(!numbered, numbered ? file.Number : 0, std::string_view(file.Name));
+  // Sorted as small keys (numbered first, by number; names only where the
+  // numbers are equal; the listed order last), then moved into place once.
+  struct Key {
+    std::uint32_t rank;  // 1..65535 for a number, 65536 for none
+    std::uint32_t at;    // its place in the listing
   };
-  std::stable_sort(files.begin(), files.end(),
-                   [&](const MessageFile& a, const MessageFile& b) { return key(a) < key(b); });
+  std::vector<Key> keys;
+  keys.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    keys.push_back({files[i].Number > 0 ? files[i].Number : 65536u, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (const int order = files[a.at].Name.compare(files[b.at].Name); order != 0) return order < 0;
+    return a.at < b.at;
+  });
+  std::vector<MessageFile> sorted;
+  sorted.reserve(files.size());
+  for (const Key& key : keys) sorted.push_back(std::move(files[key.at]));
+  files = std::move(sorted);
 }
 
 }  // namespace board

@@ -79,6 +79,12 @@ bool IsSymbolicLink(std::string_view dos_name);
 // a directory that cannot be read is run-time error 100.
 std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes = attr::AnyFile);
 
+// The entry of one DOS name (no wildcards) as FindAll lists it, found in
+// any letter case as opening the name finds it, without reading the whole
+// directory again when it was read before; nullopt when there is none. A
+// directory that cannot be read is run-time error 100.
+std::optional<DirEntry> EntryOf(std::string_view dos_name);
+
 // The full DOS form of a name: "C:\BBS\NET\*.MSG" inside a mapped drive,
 // "\home\sysop\NET\*.MSG" elsewhere.
 std::string ExpandPath(std::string_view dos_name);

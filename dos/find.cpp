@@ -34,6 +34,18 @@ EntryKind KindOf(const struct stat& info) {
   return EntryKind::Other;
 }
 
+// The entry at `path` as a search lists it; nullopt when it is gone.
+std::optional<DirEntry> Describe(const std::string& path, std::string name) {
+  struct stat info {};
+  if (host::LinkStat(path, info) != 0) return std::nullopt;
+  const std::uint8_t attributes = detail::AttributesOf(path, info);
+  struct stat target = info;
+  if (S_ISLNK(info.st_mode)) (void)host::Stat(path, target);  // a link shows its target's size
+  const std::int64_t size = (attributes & attr::Directory) != 0 ? 0 : static_cast<std::int64_t>(target.st_size);
+  return DirEntry{std::move(name), attributes, size, KindOf(info), static_cast<std::uint32_t>(info.st_nlink),
+                  static_cast<std::int64_t>(target.st_mtime)};
+}
+
 }  // namespace
 
 std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes) {
@@ -51,18 +63,18 @@ std::vector<DirEntry> FindAll(std::string_view pattern, std::uint8_t attributes)
   }
   for (auto& entry : names) {
     if (!detail::MatchesPattern(name_pattern, entry.name)) continue;
-    std::string path = detail::JoinHost(dir.host_path, entry.name);
-    struct stat info {};
-    if (host::LinkStat(path, info) != 0) continue;  // gone since the listing
-    std::uint8_t entry_attributes = detail::AttributesOf(path, info);
-    if (!Wanted(entry_attributes, attributes)) continue;
-    struct stat target = info;
-    if (S_ISLNK(info.st_mode)) (void)host::Stat(path, target);  // a link shows its target's size
-    std::int64_t size = (entry_attributes & attr::Directory) != 0 ? 0 : static_cast<std::int64_t>(target.st_size);
-    found.push_back(DirEntry{std::move(entry.name), entry_attributes, size, KindOf(info),
-                             static_cast<std::uint32_t>(info.st_nlink), static_cast<std::int64_t>(target.st_mtime)});
+    const std::string path = detail::JoinHost(dir.host_path, entry.name);
+    std::optional<DirEntry> described = Describe(path, std::move(entry.name));
+    if (described && Wanted(described->attributes, attributes)) found.push_back(std::move(*described));
   }
   return found;
+}
+
+std::optional<DirEntry> EntryOf(std::string_view dos_name) {
+  const detail::Resolved resolved = detail::Resolve(dos_name);
+  if (resolved.error == DosError::PathNotFound || !resolved.exists) return std::nullopt;
+  if (resolved.error != DosError::None) Fail(resolved.error, "searching", dos_name);
+  return Describe(resolved.host_path, resolved.leaf);
 }
 
 }  // namespace dos

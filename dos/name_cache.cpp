@@ -12,7 +12,9 @@
 // was (the programs take themselves for the only writer while they run).
 #include "dos/name_cache.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -57,8 +59,10 @@ struct Listing {
   std::set<Entry> entries;
 };
 
+// Never destroyed: a program's exit does not wait for the names of its
+// largest directories to be freed one by one.
 std::unordered_map<std::string, Listing>& Listings() {
-  static std::unordered_map<std::string, Listing> listings;
+  static auto& listings = *new std::unordered_map<std::string, Listing>;
   return listings;
 }
 
@@ -107,8 +111,13 @@ bool ReadListing(const Source& dir, const struct stat& info, Listing& listing, L
     lookup.error = code == EACCES || code == EPERM ? DosError::None : host::ErrorOf(code);
     return false;
   }
-  listing.entries.clear();
-  for (auto& entry : names) listing.entries.emplace(FoldName(entry.name), std::move(entry.name));
+  // Sorted first, the entries go into the set each at its end, with no
+  // search for their place.
+  std::vector<Entry> sorted;
+  sorted.reserve(names.size());
+  for (auto& entry : names) sorted.emplace_back(FoldName(entry.name), std::move(entry.name));
+  std::sort(sorted.begin(), sorted.end());
+  listing.entries = std::set<Entry>(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
   TakeStamp(listing, info);
   listing.read_again = TickEnd(info.st_mtim);
   listing.complete = own || NotBefore(now, listing.read_again);

@@ -152,6 +152,9 @@ void WholeFile::Install(std::string_view target, std::string_view operation) {
     Fail(e.Error(), operation, target, e.HostPath());
   }
   const detail::Resolved resolved = detail::Resolve(target);
+  // Looked up before the rename changes the directory, so that the
+  // listing behind the lookups is not read again for it.
+  const detail::Resolved work = detail::Resolve(work_name_);
   DosError error = resolved.error;
   if (error == DosError::None && !resolved.parent_exists) error = DosError::PathNotFound;
   const TargetState state = LookAtTarget(resolved);
@@ -171,7 +174,6 @@ void WholeFile::Install(std::string_view target, std::string_view operation) {
     error = renamed == 0 ? DosError::None : host::ErrorOf(renamed);
   }
   if (error == DosError::None) {
-    const detail::Resolved work = detail::Resolve(work_name_);
     detail::NoteRemoved(work.parent, work.leaf);
     detail::NoteAdded(resolved.parent, resolved.leaf);
     armed_ = false;

@@ -95,6 +95,13 @@ void WriteTextLine(dos::RecordFile& text_file, std::string_view line) {
   text_file.Write(std::span<const std::uint8_t>(record.data(), line.size() + 2));
 }
 
+void PutTextLine(std::vector<std::uint8_t>& records, std::string_view line) {
+  if (line.size() > MaxText) line = line.substr(0, MaxText);
+  records.push_back(LineMarker);
+  records.push_back(static_cast<std::uint8_t>(line.size()));
+  records.insert(records.end(), line.begin(), line.end());
+}
+
 void ClearIndexRecord(MessageIndexRecord& record) { record = MessageIndexRecord{}; }
 
 void SetFlag(std::uint16_t& flags, std::uint16_t bit) { flags = static_cast<std::uint16_t>(flags | bit); }

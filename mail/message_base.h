@@ -91,6 +91,8 @@ std::string ReadTextLine(dos::RecordFile& text_file);
 std::size_t AppendTextLineRecord(dos::RecordFile& text_file, std::vector<std::uint8_t>& records);
 // Writes 0xFF, the length and the text (cut to 255) at the file's position.
 void WriteTextLine(dos::RecordFile& text_file, std::string_view line);
+// Appends the same line record to `records`, for writing many at once.
+void PutTextLine(std::vector<std::uint8_t>& records, std::string_view line);
 
 void ClearIndexRecord(MessageIndexRecord& record);
 void SetFlag(std::uint16_t& flags, std::uint16_t bit);

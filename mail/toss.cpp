@@ -107,15 +107,31 @@ class MessageText : public TossTextSource {
   StoredMessageReader& reader_;
 };
 
-// Lines written to the text file as they come, each adding to TextLength.
+// Lines gathered as line records, each adding to TextLength, and written to
+// the text file at its position some kilobytes at a time and at Finish.
 class TextWriter : public TossLineSink {
  public:
-  TextWriter(dos::RecordFile& text_file, MessageIndexRecord& record) : file_(text_file), record_(record) {}
-  void AddLine(std::string_view line) override { AddTextLine(file_, record_, line); }
+  static constexpr std::size_t WriteSize = 32 * 1024;
+
+  TextWriter(dos::RecordFile& text_file, MessageIndexRecord& record, std::vector<std::uint8_t>& records)
+      : file_(text_file), record_(record), records_(records) {
+    records_.clear();
+  }
+  void AddLine(std::string_view line) override {
+    const std::size_t before = records_.size();
+    PutTextLine(records_, line);
+    record_.TextLength += static_cast<std::int32_t>(records_.size() - before);
+    if (records_.size() >= WriteSize) Finish();
+  }
+  void Finish() {
+    file_.Write(records_);
+    records_.clear();
+  }
 
  private:
   dos::RecordFile& file_;
   MessageIndexRecord& record_;
+  std::vector<std::uint8_t>& records_;
 };
 
 // The bytes the lines would take in the text file.
@@ -207,9 +223,9 @@ class BoardAppender {
     record.StoredStamp = StampNow();
     record.WrittenStamp = record.StoredStamp;
     text_file_.Seek(text_end);
-    TextWriter writer(text_file_, record);
+    TextWriter writer(text_file_, record, text_records_);
     record.UserNote = ConvertTossText(text, settings_, writer);
-    text_file_.Flush();
+    writer.Finish();
     pending_.push_back(record);
     return {static_cast<std::int32_t>(next_record_ + static_cast<std::int64_t>(pending_.size()) - 1),
             record.TextOffset};
@@ -264,6 +280,7 @@ class BoardAppender {
   std::int64_t next_record_ = 0;
   std::int64_t first_record_ = 0;
   std::vector<MessageIndexRecord> pending_;  // stored texts whose index records wait for Commit
+  std::vector<std::uint8_t> text_records_;    // the line records of the message being stored
 };
 
 // A row of its own below the board's, in the failure colour.
@@ -414,7 +431,7 @@ class BoardToss {
       SetAside(dir_, file, reason);
       return Outcome::SetAside;
     }
-    StoredMessageReader reader;
+    StoredMessageReader& reader = reader_;
     const dos::DosError opened = reader.TryOpenIn(mail_->Held(), file.Name);
     if (opened != dos::DosError::None) {
       // Listed as a plain file, it may have been replaced since.
@@ -524,6 +541,7 @@ class BoardToss {
   board::ExchangeRecord record_;
   std::optional<BoardAppender> base_;
   std::optional<board::MailDirectory> mail_;  // held open while its files are read
+  StoredMessageReader reader_;  // each file's in turn, its buffer kept from one to the next
   bool first_ = true;
   std::int32_t duplicates_ = 0;
   std::uint16_t dealt_with_ = 0;  // the number of the last file dealt with

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
-
-#include "mail/text.h"
 
 namespace mail {
 
@@ -23,28 +22,43 @@ constexpr std::string_view OriginPrefix = " * ORIGIN:";
 constexpr std::uint8_t MaxControlColor = 9;
 constexpr std::uint8_t NoColor = 0xFF;
 
+// True when the text, upper-cased, begins with `upper_prefix`.
+bool StartsUpperCased(std::string_view text, std::string_view upper_prefix) {
+  if (text.size() < upper_prefix.size()) return false;
+  for (std::size_t i = 0; i < upper_prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper_prefix[i]) return false;
+  }
+  return true;
+}
+
 // The colour code that goes in front of a tear or origin line, or NoColor.
 // Only the BBS's own control codes (Ctrl-C and 0..9) go in: SCAN removes
 // exactly those again, so no other control byte can leak to the network.
 std::uint8_t TearOriginColor(std::string_view line, std::uint8_t tear_color,
                              std::uint8_t origin_color) {
-  auto starts_with = [&](std::string_view upper_prefix) {
-    if (line.size() < upper_prefix.size()) return false;
-    for (std::size_t i = 0; i < upper_prefix.size(); ++i) {
-      char c = line[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != upper_prefix[i]) return false;
-    }
-    return true;
-  };
   std::uint8_t color = NoColor;
-  if (line == "---" || starts_with("--- ")) {
+  if (line == "---" || StartsUpperCased(line, "--- ")) {
     color = tear_color;
-  } else if (starts_with(OriginPrefix)) {
+  } else if (StartsUpperCased(line, OriginPrefix)) {
     color = origin_color;
   }
   return color > MaxControlColor ? NoColor : color;
 }
+
+// For each byte value, whether it only extends the pending line (away from
+// a line start, where Ctrl-A is text too): all but NUL, line feed, carriage
+// return, Ctrl-Z and, with SoftWrap141, byte 141.
+constexpr std::array<bool, 256> PlainBytes(bool soft_wrap) {
+  std::array<bool, 256> plain{};
+  for (unsigned c = 0; c < plain.size(); ++c) {
+    plain[c] = c != Nul && c != LineFeed && c != CarriageReturn && c != CtrlZ && !(soft_wrap && c == SoftReturn);
+  }
+  return plain;
+}
+constexpr std::array<bool, 256> PlainWithoutSoftWrap = PlainBytes(false);
+constexpr std::array<bool, 256> PlainWithSoftWrap = PlainBytes(true);
 
 // One pass over the text, a piece at a time; the state of the pending line
 // between bytes.
@@ -56,12 +70,13 @@ class Converter {
         settings_(settings),
         wrap_width_(std::clamp<std::size_t>(settings.WrapWidth, MinimumWrap, 200)) {
     pending_.reserve(wrap_width_ + 1);
-    for (unsigned c = 0; c < plain_.size(); ++c) plain_[c] = IsPlain(static_cast<std::uint8_t>(c));
   }
 
   std::string Run() {
     while (!AtEnd()) {
-      if (pending_.size() >= SeenBy.size()) AppendRun();
+      // Ctrl-A at a line start begins a kludge line; every other plain
+      // byte goes in with its run, and a whole line at once.
+      if ((!pending_.empty() || piece_[at_] != KludgeMark) && AppendRun()) continue;
       if (AtEnd()) break;
       const std::uint8_t c = piece_[at_++];
       if (c == Nul) break;
@@ -97,41 +112,68 @@ class Converter {
     Append(static_cast<char>(c));
   }
 
-  // True for a byte that only extends the pending line (away from a line
-  // start, where Ctrl-A is text too).
-  bool IsPlain(std::uint8_t c) const {
-    return c != Nul && c != LineFeed && c != CarriageReturn && c != CtrlZ &&
-           !(c == SoftReturn && settings_.SoftWrap141);
-  }
-
-  // Appends a run of plain bytes of this piece at once while the line has
-  // room. Past its seventh character a line can no longer become a SEEN-BY
-  // line, and below the wrap width no wrap is due, so Append would do
-  // nothing else.
-  void AppendRun() {
+  // Appends the run of plain bytes at the read position, as far as this
+  // piece goes and the line has room: below the wrap width no wrap is due,
+  // so Append would do nothing else for them but find a SEEN-BY line when
+  // the line reaches its seventh character, which is checked here too. A
+  // run that is a whole line is taken as it stands: true then.
+  bool AppendRun() {
     const std::uint8_t* const begin = piece_.data() + at_;
-    const std::uint8_t* const end = begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_);
-    const std::uint8_t* stop = begin;
-    // Eight bytes at a time up to the word that holds a byte ending the
-    // run, then byte by byte to that byte.
-    for (std::uint64_t word; end - stop >= 8; stop += 8) {
-      std::memcpy(&word, stop, sizeof word);
-      if (HoldsStop(word)) break;
+    const std::uint8_t* const piece_end = piece_.data() + piece_.size();
+    const std::uint8_t* const end =
+        RunEnd(begin, begin + std::min(wrap_width_ - pending_.size(), piece_.size() - at_), piece_end);
+    if (pending_.empty() && end != piece_end && *end == CarriageReturn) {
+      TakeWholeLine(begin, end);
+      return true;
     }
-    while (stop != end && plain_[*stop]) ++stop;
-    const auto n = static_cast<std::size_t>(stop - begin);
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (n == 0) return false;
+    const std::size_t before = pending_.size();
+    if (before == 0) from_line_start_ = true;
     pending_.append(reinterpret_cast<const char*>(begin), n);
     at_ += n;
+    line_start_ = false;
+    if (from_line_start_ && before < SeenBy.size() && pending_.size() >= SeenBy.size() &&
+        StartsUpperCased(pending_, SeenBy)) {
+      DropSeenBy();
+    }
+    return false;
   }
 
-  // True when one of the eight bytes of `word` is one that ends a run
-  // (IsPlain false): a byte equal to c makes word ^ (c in every byte) hold
-  // a zero byte, which the subtraction finds.
-  bool HoldsStop(std::uint64_t word) const {
+  // The first byte from `from` on that is not plain, or `end`. The piece is
+  // read eight bytes at a time (past `end` while the piece goes on): a word
+  // with no byte below 0x20, where all the bytes that end a run but 141
+  // lie, nor with SoftWrap141 a 141, is passed whole; in another, its first
+  // such byte is looked at, and the search goes on after it when it is
+  // plain after all (Ctrl-C, a tab).
+  const std::uint8_t* RunEnd(const std::uint8_t* from, const std::uint8_t* end, const std::uint8_t* piece_end) const {
     constexpr std::uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
-    auto holds_zero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
-    return holds_zero(word) || holds_zero(word ^ (Ones * LineFeed)) || holds_zero(word ^ (Ones * CarriageReturn)) ||
-           holds_zero(word ^ (Ones * CtrlZ)) || (settings_.SoftWrap141 && holds_zero(word ^ (Ones * SoftReturn)));
+    // The high bit of each byte below `limit` (limit <= 0x80); the lowest
+    // bit set always marks such a byte, higher ones may be wrong.
+    auto below = [](std::uint64_t v, std::uint8_t limit) { return (v - Ones * limit) & ~v & Highs; };
+    const bool soft = settings_.SoftWrap141;
+    while (from < end && piece_end - from >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      const std::uint64_t marks = below(word, 0x20) | (soft ? below(word ^ (Ones * SoftReturn), 1) : 0);
+      if (marks == 0) {
+        from += 8;
+        continue;
+      }
+      const std::uint8_t* const marked = from + std::countr_zero(marks) / 8;
+      if (!plain_[*marked]) return std::min(marked, end);
+      from = marked + 1;
+    }
+    while (from < end && plain_[*from]) ++from;
+    return std::min(from, end);
+  }
+
+  // The pending line is a SEEN-BY line: it goes, with the rest of it.
+  void DropSeenBy() {
+    SkipRestOfLine();
+    pending_.clear();
+    line_start_ = true;
   }
 
   // Reads the rest of a line up to and including its carriage return; keeps
@@ -151,33 +193,41 @@ class Converter {
     std::string collected;
     SkipRestOfLine(&collected, UserNoteKeyword.size() + UserNoteWidth);
     const std::size_t colon = collected.find(':');
-    if (colon != std::string::npos && UpperCase(collected.substr(0, colon + 1)) == UserNoteKeyword) {
+    if (colon + 1 == UserNoteKeyword.size() && StartsUpperCased(collected, UserNoteKeyword)) {
       user_note_ = collected.substr(colon + 1, UserNoteWidth);
     }
     line_start_ = true;
   }
 
   void EndLine() {
-    const std::uint8_t color = TearOriginColor(pending_, settings_.TearColor, settings_.OriginColor);
-    if (color == NoColor) {
-      sink_.AddLine(pending_);
-    } else {
-      std::string colored = {'\x03', static_cast<char>(color)};
-      colored.append(pending_);
-      sink_.AddLine(colored);
-    }
+    StoreLine(pending_);
     pending_.clear();
     line_start_ = true;
+  }
+
+  // A line ended by its carriage return, tear and origin lines coloured.
+  void StoreLine(std::string_view line) {
+    const std::uint8_t color = TearOriginColor(line, settings_.TearColor, settings_.OriginColor);
+    if (color == NoColor) return sink_.AddLine(line);
+    colored_.assign({'\x03', static_cast<char>(color)});
+    colored_.append(line);
+    sink_.AddLine(colored_);
+  }
+
+  // A whole line at a line start, up to its carriage return in this piece
+  // and no longer than the wrap width: it is stored (or dropped as a
+  // SEEN-BY line) straight from the piece, as the bytes one by one would.
+  void TakeWholeLine(const std::uint8_t* begin, const std::uint8_t* end) {
+    const std::string_view line(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    at_ += line.size() + 1;
+    if (!StartsUpperCased(line, SeenBy)) StoreLine(line);
   }
 
   void Append(char c) {
     if (pending_.empty()) from_line_start_ = line_start_;
     pending_.push_back(c);
-    if (from_line_start_ && pending_.size() == SeenBy.size() && UpperCase(pending_) == SeenBy) {
-      SkipRestOfLine();
-      pending_.clear();
-      line_start_ = true;
-      return;
+    if (from_line_start_ && pending_.size() == SeenBy.size() && StartsUpperCased(pending_, SeenBy)) {
+      return DropSeenBy();
     }
     if (pending_.size() > wrap_width_) Wrap();
     line_start_ = pending_.empty();
@@ -207,7 +257,8 @@ class Converter {
   bool line_start_ = true;
   bool from_line_start_ = true;
   std::string user_note_;
-  std::array<bool, 256> plain_{};  // IsPlain of every byte value
+  std::string colored_;  // a tear or origin line with its colour code
+  const std::array<bool, 256>& plain_ = settings_.SoftWrap141 ? PlainWithSoftWrap : PlainWithoutSoftWrap;
 };
 
 // A text held whole, as one piece.
