@@ -129,6 +129,18 @@ for n in $small $large; do
   paired "quimail PURGE (paired with its floor)" "floor: unlinkat loop" "$n" "$toss_data; \"\$quimail\" TOSS >/dev/null" \
     "\"$quimail\" PURGE >/dev/null" "$toss_data" "\"$purge_floor\" c/bbs/echo"
   rm -rf toss-floor
+  # SCAN in alternating pairs with the floor of publishing whole, and with
+  # that floor syncing its file system after every 2,048 files and at the
+  # end as SCAN's batches do: the floor publishes the files of a first SCAN,
+  # kept aside, while each SCAN works on fresh data.
+  scan_data="new_tree 'C:\\BBS\\ECHO\\'; mkdir -p c/bbs/echo; \$gen board c/bbs/msgs $n"
+  eval "$scan_data"; "$quimail" SCAN >/dev/null
+  rm -rf scan-source && cp -r c/bbs/echo scan-source
+  paired "quimail SCAN (paired with its floor)" "floor: unnamed file linked, for each file" "$n" "$scan_data" \
+    "\"$quimail\" SCAN >/dev/null" "rm -rf scan-floor" "\"$floor\" scan-source scan-floor linked" 1
+  paired "quimail SCAN (paired with the synced floor)" "floor: the same, synced every 2,048 files" "$n" "$scan_data" \
+    "\"$quimail\" SCAN >/dev/null" "rm -rf scan-floor" "\"$floor\" scan-source scan-floor synced" 1
+  rm -rf scan-floor scan-source
   [ "${BENCH_PAIRED_ONLY:-0}" = 1 ] && continue
   report "quimail TOSS (2 KB files into one board)" "$n" "$(best "$toss_data" "$quimail" TOSS)"
   report "  floor: cat of the files into one file" "$n" \
@@ -137,7 +149,6 @@ for n in $small $large; do
     report "quimail PURGE" "$n" "$(best "$toss_data; \"\$quimail\" TOSS >/dev/null" "$quimail" PURGE)"
     report "  floor: rm of the same files" "$n" "$(best "$toss_data" sh -c 'rm -f c/bbs/echo/*.msg')"
   fi
-  scan_data="new_tree 'C:\\BBS\\ECHO\\'; mkdir -p c/bbs/echo; \$gen board c/bbs/msgs $n"
   scan[$n]=$(best "$scan_data" "$quimail" SCAN)
   report "quimail SCAN (outbound messages to files)" "$n" "${scan[$n]}"
   report "  cp of the files it wrote" "$n" "$(best "rm -rf scan-copy" cp -r c/bbs/echo scan-copy)"
@@ -148,16 +159,7 @@ for n in $small $large; do
   linked_floor=$(best_printed "rm -rf scan-floor" "$floor" c/bbs/echo scan-floor linked)
   report "  floor: unnamed file linked, for each file" "$written" "$linked_floor"
   printf '%-44s %.2f\n' "  SCAN / floor of publishing whole" "$(echo "${scan[$n]} / $linked_floor" | bc -l)"
-  # The same in alternating pairs: the floor publishes the files of a first
-  # SCAN, kept aside, while each SCAN works on fresh data.
-  # Then against the same floor with SCAN's syncs: the file system synced
-  # after every 2,048 files and at the end.
-  rm -rf scan-source && cp -r c/bbs/echo scan-source
-  paired "quimail SCAN (paired with its floor)" "floor: unnamed file linked, for each file" "$n" "$scan_data" \
-    "\"$quimail\" SCAN >/dev/null" "rm -rf scan-floor" "\"$floor\" scan-source scan-floor linked" 1
-  paired "quimail SCAN (paired with the synced floor)" "floor: the same, synced every 2,048 files" "$n" "$scan_data" \
-    "\"$quimail\" SCAN >/dev/null" "rm -rf scan-floor" "\"$floor\" scan-source scan-floor synced" 1
-  rm -rf scan-copy scan-floor scan-source all.bin
+  rm -rf scan-copy scan-floor all.bin
 done
 for op in toss scan; do
   [ "${BENCH_PAIRED_ONLY:-0}" = 1 ] && [ "$op" = scan ] && continue
