@@ -219,7 +219,6 @@ DosError PublishDirectory::TrySync() {
 }
 
 void PublishDirectory::StartSync() {
-  (void)FinishSync();
   const std::string host_dir = HostDirToSync(sync_error_);
   if (sync_error_ == DosError::None) sync_.Start(fd_, host_dir);
 }

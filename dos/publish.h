@@ -63,8 +63,9 @@ class PublishDirectory {
   [[nodiscard]] DosError TrySync();
   // The same sync, begun without waiting for it, so that the next files are
   // written while the disk takes these; FinishSync waits for it and says
-  // how it went (None when none was begun). Files published after
-  // StartSync may or may not be covered. Close waits for a sync begun.
+  // how it went (None when none was begun); each StartSync is followed by
+  // its FinishSync. Files published after StartSync may or may not be
+  // covered. Close waits for a sync begun.
   void StartSync();
   [[nodiscard]] DosError FinishSync();
   void Close();

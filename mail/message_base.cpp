@@ -1,7 +1,6 @@
 #include "mail/message_base.h"
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include <stdexcept>
@@ -87,12 +86,10 @@ std::string ReadTextLine(dos::RecordFile& text_file) {
 }
 
 void WriteTextLine(dos::RecordFile& text_file, std::string_view line) {
-  if (line.size() > MaxText) line = line.substr(0, MaxText);
-  std::array<std::uint8_t, MaxText + 2> record;  // only the bytes written are filled
-  record[0] = LineMarker;
-  record[1] = static_cast<std::uint8_t>(line.size());
-  std::memcpy(record.data() + 2, line.data(), line.size());
-  text_file.Write(std::span<const std::uint8_t>(record.data(), line.size() + 2));
+  std::vector<std::uint8_t> record;
+  record.reserve(MaxText + 2);
+  PutTextLine(record, line);
+  text_file.Write(record);
 }
 
 void PutTextLine(std::vector<std::uint8_t>& records, std::string_view line) {
